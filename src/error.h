@@ -1,0 +1,17 @@
+// Errors the builder reports to its user.
+#ifndef PORTRAIT_ERROR_H_
+#define PORTRAIT_ERROR_H_
+
+#include <stdexcept>
+#include <string>
+
+namespace portrait {
+
+// A failure with a one-line message that says what was wrong, where, and what to do.
+struct PortraitError : std::runtime_error {
+  explicit PortraitError(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_ERROR_H_
