@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Draws the hourglass picture of selfportrait.cpp as a text picture.
+
+'#' is code, '.' is fill (the sand, which follows the clock), ' ' is blank.
+Run it to regenerate pictures/hourglass.txt:  python3 pictures/make_hourglass.py
+"""
+import math
+import sys
+
+WIDTH = 80          # the plates; nothing is wider
+KNOB = 22           # the knob on top: the include lines fit it
+BULB_ROWS = 21      # rows of each bulb
+BULB = 74           # widest row of a bulb
+NECK = 6            # narrowest row, between the bulbs
+WALL = 3            # glass wall, in cells, at each side of the sand
+
+
+def centred(cells):
+    left = (WIDTH - len(cells)) // 2
+    return " " * left + cells
+
+
+def bulb_width(i):
+    # i = 0 at the plate, BULB_ROWS - 1 at the neck: a rounded taper.
+    t = i / (BULB_ROWS - 1)
+    shape = math.cos(t * math.pi / 2) ** 0.8
+    w = NECK + (BULB - NECK) * shape
+    return int(round(w / 2)) * 2
+
+
+def row(width, sand_from, sand_width):
+    """A glass row `width` wide with sand `sand_width` wide centred in it."""
+    cells = ["#"] * width
+    if sand_width > 0:
+        start = (width - sand_width) // 2
+        for c in range(start, start + sand_width):
+            cells[c] = "."
+    return "".join(cells)
+
+
+def main():
+    lines = []
+    lines.append(centred("#" * KNOB))
+    lines.append(centred("#" * KNOB))
+    lines.append(centred("#" * (WIDTH - 8)))
+    lines.append("#" * WIDTH)
+    lines.append("#" * WIDTH)
+    # Upper bulb: the sand lies in its lower part, a funnel draining into the neck.
+    for i in range(BULB_ROWS):
+        w = bulb_width(i)
+        sand = 0
+        if i >= 11:
+            sand = w - 2 * WALL
+        if i == BULB_ROWS - 1:
+            sand = 2
+        lines.append(centred(row(w, 0, max(sand, 0))))
+    # Lower bulb: a thin stream falls from the neck onto a heap at the bottom.
+    for i in range(BULB_ROWS):
+        w = bulb_width(BULB_ROWS - 1 - i)
+        heap_rows = 6
+        sand = 0
+        if i < BULB_ROWS - heap_rows:
+            sand = 2 if i < BULB_ROWS - heap_rows - 1 else 4
+        else:
+            k = i - (BULB_ROWS - heap_rows) + 1
+            sand = min(w - 2 * WALL, 4 + k * 7)
+        lines.append(centred(row(w, 0, sand)))
+    lines.append("#" * WIDTH)
+    lines.append("#" * WIDTH)
+    lines.append(centred("#" * (WIDTH - 8)))
+    text = "\n".join(line.rstrip() for line in lines) + "\n"
+    sys.stdout.write(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,169 @@
+#include "check.h"
+
+#include "cpp_lexer.h"
+#include "error.h"
+
+namespace portrait {
+namespace {
+
+struct Normalized {
+  std::string text;
+  int row, column;
+};
+
+// The tokens a compiler acts on: comments and whitespace gone, directives
+// without blanks, adjacent string literals joined and read as append_text reads them.
+std::vector<Normalized> normalized_tokens(const std::string& source, const std::string& name) {
+  std::vector<Normalized> out;
+  bool last_was_literal = false;
+  for (const Token& token : lex_cpp(source, name)) {
+    if (token.kind == TokenKind::kWhitespace || token.kind == TokenKind::kComment) continue;
+    if (token.kind == TokenKind::kStringLiteral) {
+      const std::string bytes = decode_string_literal(token.text, name, token.row, token.column);
+      if (last_was_literal) {
+        out.back().text += bytes;
+      } else {
+        out.push_back({bytes, token.row, token.column});
+      }
+      last_was_literal = true;
+      continue;
+    }
+    if (last_was_literal) out.back().text = "\"" + kept_text(out.back().text) + "\"";
+    last_was_literal = false;
+    std::string text = token.text;
+    if (token.kind == TokenKind::kDirective) {
+      text.clear();
+      for (char c : token.text) {
+        if (c != ' ' && c != '\t') text += c;
+      }
+    }
+    out.push_back({text, token.row, token.column});
+  }
+  if (last_was_literal) out.back().text = "\"" + kept_text(out.back().text) + "\"";
+  return out;
+}
+
+std::string where(const std::string& name, int row, int column) {
+  return name + ":" + std::to_string(row) + ":" + std::to_string(column) + ": ";
+}
+
+void scan_for_trigraphs(const std::string& text, long clock, const std::string& name) {
+  int row = 1, column = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '?' && i + 2 < text.size() && text[i + 1] == '?' &&
+        std::string("=(/)'<!>-").find(text[i + 2]) != std::string::npos) {
+      throw PortraitError(where(name, row, column) + "at clock value " + std::to_string(clock) +
+                          " the program would print the trigraph ??" + text[i + 2] +
+                          "; change the picture near here");
+    }
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
+      throw PortraitError(where(name, row, column) +
+                          "a backslash ends a line and would splice it; change the picture here");
+    }
+    if (text[i] == '\n') {
+      ++row;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+}
+
+}  // namespace
+
+BuiltInTexts read_built_in_texts(const std::string& source, int tail_key,
+                                 const std::string& name) {
+  std::vector<std::string> groups;
+  bool last_was_literal = false;
+  for (const Token& token : lex_cpp(source, name)) {
+    if (token.kind == TokenKind::kWhitespace || token.kind == TokenKind::kComment) continue;
+    if (token.kind == TokenKind::kStringLiteral) {
+      const std::string bytes = decode_string_literal(token.text, name, token.row, token.column);
+      if (last_was_literal) {
+        groups.back() += bytes;
+      } else {
+        groups.push_back(bytes);
+      }
+    }
+    last_was_literal = token.kind == TokenKind::kStringLiteral;
+  }
+  if (groups.size() != 4) {
+    throw PortraitError(name + ": expected the four literals x, f, the opening and the joint, "
+                        "found " + std::to_string(groups.size()) + " string literals");
+  }
+  BuiltInTexts texts;
+  texts.x = groups[0];
+  texts.f = groups[1];
+  texts.opening_template = groups[2];
+  texts.joint_literal = groups[3];
+  texts.tail_key = tail_key;
+  return texts;
+}
+
+void check_program(const std::string& source, const std::string& program_text,
+                   const ProgramPieces& pieces, const Layout& layout, long clock,
+                   const std::string& name) {
+  const BuiltInTexts texts = read_built_in_texts(source, layout.tail_key, name);
+  const ProgramRun run = run_program_logic(texts, clock);
+  if (run.printed != source) {
+    std::size_t i = 0;
+    while (i < source.size() && i < run.printed.size() && source[i] == run.printed[i]) ++i;
+    int row = 1, column = 1;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (source[j] == '\n') {
+        ++row;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    throw PortraitError(where(name, row, column) +
+                        "the program would not print itself from here on; this is a fault of "
+                        "the builder, please report it with the picture");
+  }
+  if (run.program_text != program_text) {
+    throw PortraitError(name + ": the program's text read back differs from the one laid out; "
+                        "this is a fault of the builder, please report it with the picture");
+  }
+
+  // The source must say to a compiler what the logic says.
+  std::vector<std::string> expected;
+  for (const std::string& header : pieces.headers) expected.push_back("#include" + header);
+  for (const ProgramToken& token : pieces.opening_tokens) expected.push_back(token.text);
+  expected.push_back("\"" + kept_text(texts.x) + "\"");
+  for (const ProgramToken& token : pieces.joint_tokens) expected.push_back(token.text);
+  expected.push_back("\"" + kept_text(texts.f) + "\"");
+  for (const ProgramToken& token : pieces.tail_tokens) {
+    switch (token.kind) {
+      case ProgramToken::kCode: expected.push_back(token.text); break;
+      case ProgramToken::kOpeningLiteral: expected.push_back("\"" + layout.opening + "\""); break;
+      case ProgramToken::kJointLiteral: expected.push_back("\"" + layout.joint + "\""); break;
+      case ProgramToken::kTailKey: expected.push_back(std::to_string(layout.tail_key)); break;
+    }
+  }
+  const auto actual = normalized_tokens(source, name);
+  for (std::size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
+    if (i >= expected.size() || i >= actual.size() || expected[i] != actual[i].text) {
+      const Normalized& at = i < actual.size() ? actual[i] : actual.back();
+      throw PortraitError(where(name, at.row, at.column) +
+                          "the layout changes what the compiler reads here ('" +
+                          (i < actual.size() ? actual[i].text.substr(0, 20) : "") + "' for '" +
+                          (i < expected.size() ? expected[i].substr(0, 20) : "") +
+                          "'); this is a fault of the builder, please report it with the picture");
+    }
+  }
+
+  // Every clock value: the same text but for the fill, and nothing a compiler
+  // would read as a trigraph or a line splice.
+  for (long t = 0; t < 1024; ++t) {
+    const std::string printed = t == (clock & 1023) ? source : run_program_logic(texts, t).printed;
+    if (printed.size() != source.size()) {
+      throw PortraitError(name + ": at clock value " + std::to_string(t) +
+                          " the program prints a text of another length; this is a fault of the "
+                          "builder, please report it with the picture");
+    }
+    scan_for_trigraphs(printed, t, name);
+  }
+}
+
+}  // namespace portrait

@@ -1,0 +1,597 @@
+#include "layout.h"
+
+#include <algorithm>
+#include <set>
+
+#include "cpp_lexer.h"
+#include "encoding.h"
+#include "error.h"
+
+namespace portrait {
+namespace {
+
+// A layout attempt that cannot go on; the search may try other lengths.
+struct LayoutFailure {
+  std::string rule;
+  int row, column;
+  bool out_of_room;  // the picture ran out of code cells
+};
+
+enum class BreakKind { kBlank, kFill, kLineEnd, kEnd };
+
+// Walks the picture cell by cell while the program text is written into its
+// code cells, deciding what every break between code runs becomes.
+struct Layouter {
+  LayoutRows rows;
+  std::size_t row = 0, run = 0;
+  int used = 0;             // slots taken in the current code run
+  bool line_start = false;  // a line end has passed and no code run since
+  bool in_literal = false;  // parity of the double quotes written so far
+  bool in_comment = false;
+  bool in_directive = false;
+  bool separated = true;  // nothing but a break or a comment since the last token
+  bool blank_pads = false;  // blanks may pad the text (the tail's key makes them)
+  bool at_end = false;
+  int nudges = 0;
+  std::string text;
+  std::string words;
+  std::size_t word_index = 0;
+
+  std::size_t last_code_run(std::size_t r) const {
+    for (std::size_t i = rows[r].size(); i-- > 0;) {
+      if (rows[r][i].kind == LayoutRun::kCode) return i;
+    }
+    return rows[r].size();
+  }
+  bool before_first_code_run(std::size_t r, std::size_t i) const {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (rows[r][j].kind == LayoutRun::kCode) return false;
+    }
+    return true;
+  }
+  int column() const {
+    int c = 1;
+    for (std::size_t i = 0; i < run && row < rows.size() && i < rows[row].size(); ++i) {
+      c += rows[row][i].length;
+    }
+    return c + used;
+  }
+  [[noreturn]] void fail(const std::string& rule, bool out_of_room = false) const {
+    throw LayoutFailure{rule, static_cast<int>(row) + 1, column(), out_of_room};
+  }
+
+  // Decides what a blank or fill run becomes in the current context.
+  void realize_break(LayoutRun& r, bool leading) {
+    if (r.kind != LayoutRun::kFill) return;
+    if (in_comment) return;
+    if (in_literal && !leading && r.length >= 3) {
+      r.kind = LayoutRun::kMarkedFill;
+      return;
+    }
+    r.kind = LayoutRun::kBlank;
+    nudges += r.length;
+  }
+
+  // Moves to the next free code slot, realizing the breaks on the way.
+  void seek_slot() {
+    while (!at_end) {
+      auto& runs = rows[row];
+      if (run < runs.size() && runs[run].kind == LayoutRun::kCode) {
+        if (used < runs[run].length) {
+          // A one-slot row inside a literal would write a lone quote.
+          if (used == 0 && in_literal && line_start && run == last_code_run(row) &&
+              runs[run].length == 1 && row + 1 < rows.size()) {
+            runs[run].kind = LayoutRun::kBlank;
+            ++nudges;
+            continue;
+          }
+          return;
+        }
+        line_start = false;
+        ++run;
+        used = 0;
+        separated = true;
+        continue;
+      }
+      if (run < runs.size()) {
+        realize_break(runs[run], before_first_code_run(row, run));
+        separated = true;
+        ++run;
+        continue;
+      }
+      if (row + 1 == rows.size()) {
+        at_end = true;
+        return;
+      }
+      if (in_directive) fail("an include line needs its whole line");
+      ++row;
+      run = 0;
+      used = 0;
+      line_start = true;
+      separated = true;
+    }
+  }
+
+  bool slot_is_quote() const {
+    if (!in_literal) return false;
+    if (used == 0 && line_start) return true;
+    return run == last_code_run(row) && used == rows[row][run].length - 1 &&
+           row + 1 < rows.size();
+  }
+
+  // Writes one byte of program text into the next slot.
+  void put(char c) {
+    for (;;) {
+      seek_slot();
+      if (at_end) fail("the picture has too few code cells for the program text", true);
+      if (!slot_is_quote()) break;
+      ++used;
+    }
+    text += c;
+    ++used;
+    separated = false;
+    if (c == '"') in_literal = !in_literal;
+  }
+  void put(const std::string& s) {
+    for (char c : s) put(c);
+  }
+
+  // Bytes that fit in the current code run before its break; slots the quote
+  // rule takes are passed over.
+  int room() {
+    for (;;) {
+      seek_slot();
+      if (at_end) return 0;
+      const LayoutRun& r = rows[row][run];
+      int slots = r.length - used;
+      if (in_literal && used == 0 && line_start) --slots;
+      if (in_literal && run == last_code_run(row) && row + 1 < rows.size()) --slots;
+      if (slots > 0) return slots;
+      used = r.length;
+    }
+  }
+  BreakKind break_after() {
+    seek_slot();
+    if (at_end) return BreakKind::kEnd;
+    if (run == last_code_run(row)) {
+      return row + 1 < rows.size() ? BreakKind::kLineEnd : BreakKind::kEnd;
+    }
+    for (std::size_t i = run + 1; rows[row][i].kind != LayoutRun::kCode; ++i) {
+      if (rows[row][i].kind == LayoutRun::kFill) return BreakKind::kFill;
+    }
+    return BreakKind::kBlank;
+  }
+  bool run_is_fresh() {
+    seek_slot();
+    return !at_end && used == 0;
+  }
+
+  // Turns the rest of the current code run into blank cells.
+  void shrink_run() {
+    seek_slot();
+    if (at_end) fail("the picture has too few code cells for the program text", true);
+    auto& runs = rows[row];
+    const int rest = runs[run].length - used;
+    if (used == 0) {
+      runs[run].kind = LayoutRun::kBlank;
+    } else {
+      runs[run].length = used;
+      runs.insert(runs.begin() + static_cast<long>(run) + 1, LayoutRun{LayoutRun::kBlank, rest});
+    }
+    nudges += rest;
+  }
+
+  char next_word_char() {
+    const char c = words[word_index % words.size()];
+    ++word_index;
+    return c;
+  }
+  // Fills `count` slots with padding: comment words inside a comment, blanks elsewhere.
+  void pad(int count) {
+    for (int i = 0; i < count; ++i) put(in_comment ? next_word_char() : ' ');
+  }
+  // Fills the rest of the current run, so that the text goes on after its break:
+  // with a comment where it has room, so that the picture keeps its edge.
+  void pad_to_break() {
+    const int r = room();
+    if (in_comment) {
+      pad(r);
+    } else if (!in_literal && r >= 4 && break_after() != BreakKind::kFill) {
+      open_comment();
+      pad(r - 4);
+      close_comment();
+    } else if (blank_pads) {
+      pad(r);
+    } else if (r > 0) {
+      shrink_run();
+    }
+  }
+  void open_comment() {
+    put("/*");
+    in_comment = true;
+  }
+  void close_comment() {
+    put("*/");
+    in_comment = false;
+    separated = true;
+  }
+
+  // Closes a comment opened for fill or padding as soon as the next atom can
+  // follow it; the comment may end just before a break, the atom after it.
+  void leave_comment(std::size_t next_size) {
+    while (in_comment) {
+      const int r = room();
+      if (at_end) fail("the picture ends inside a comment", true);
+      const BreakKind b = break_after();
+      const int after = static_cast<int>(next_size) + (b == BreakKind::kFill ? 2 : 0);
+      if (r >= 2 + after) {
+        close_comment();
+      } else if (r >= 2 && b != BreakKind::kFill) {
+        pad(r - 2);
+        close_comment();
+      } else {
+        pad(r);
+      }
+    }
+  }
+
+  // Writes one indivisible piece of text (a token, a quote, an escape).
+  // `code_after` says whether code follows it, where fill needs a comment.
+  void place_atom(const std::string& atom, bool needs_separation, bool code_after) {
+    int fruitless = 0;
+    for (;;) {
+      leave_comment(atom.size());
+      const int r = room();
+      if (at_end) fail("the picture has too few code cells for the program text", true);
+      const BreakKind b = break_after();
+      const bool separate = needs_separation && !separated;
+      const int need = (separate ? (blank_pads ? 1 : 4) : 0) + static_cast<int>(atom.size());
+      const bool opens_literal = atom == "\"" && !in_literal;
+      bool fits = need <= r;
+      if (fits && b == BreakKind::kFill && code_after) fits = need + 2 <= r;
+      if (fits && opens_literal && need == r && b == BreakKind::kLineEnd) fits = false;
+      if (fits) {
+        if (separate) {
+          if (blank_pads) {
+            put(' ');
+          } else {
+            put("/**/");
+            separated = true;
+          }
+        }
+        put(atom);
+        return;
+      }
+      if (!in_literal && r >= 2 && (b == BreakKind::kFill || !blank_pads)) {
+        open_comment();
+        pad(room());
+        continue;
+      }
+      if (run_is_fresh() && ++fruitless > 400) {
+        fail("no code run is long enough for '" + atom + "'", true);
+      }
+      pad_to_break();
+    }
+  }
+
+  // Places the rest of an include line so that it ends exactly at a line end;
+  // false when it does not fit from here.
+  bool try_directive(const std::string& header) {
+    const std::vector<std::string> atoms = {"*/", "#", "include", header};
+    const int nudges_before = nudges;
+    try {
+      for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const int r = room();
+        if (at_end || static_cast<int>(atoms[i].size()) > r) return false;
+        put(atoms[i]);
+        if (nudges != nudges_before) return false;
+        if (i == 0) in_comment = false;
+        if (i == 1) in_directive = true;
+      }
+    } catch (const LayoutFailure&) {
+      return false;
+    }
+    // The include line must end its row; a cell or two after it may turn blank.
+    if (run != last_code_run(row) || row + 1 >= rows.size() || rows[row][run].length - used > 2) {
+      return false;
+    }
+    if (used < rows[row][run].length) shrink_run();
+    in_directive = false;
+    return true;
+  }
+};
+
+bool has_trigraph(const std::string& s) {
+  for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+    if (s[i] == '?' && s[i + 1] == '?' && std::string("=(/)'<!>-").find(s[i + 2]) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+LayoutRows picture_rows(const Picture& picture) {
+  LayoutRows rows;
+  for (const auto& cells : picture.rows) {
+    std::vector<LayoutRun> runs;
+    for (Cell cell : cells) {
+      const LayoutRun::Kind kind = cell == Cell::kCode   ? LayoutRun::kCode
+                                   : cell == Cell::kFill ? LayoutRun::kFill
+                                                         : LayoutRun::kBlank;
+      if (!runs.empty() && runs.back().kind == kind) {
+        ++runs.back().length;
+      } else {
+        runs.push_back({kind, 1});
+      }
+    }
+    while (!runs.empty() && runs.back().kind != LayoutRun::kCode) runs.pop_back();
+    rows.push_back(std::move(runs));
+  }
+  return rows;
+}
+
+// Drops what follows the last code run of each row: nothing may stand before a line end.
+void trim_rows(LayoutRows& rows) {
+  for (auto& runs : rows) {
+    while (!runs.empty() && runs.back().kind != LayoutRun::kCode) runs.pop_back();
+  }
+}
+
+struct Trial {
+  Layout layout;
+  std::size_t tail_core = 0;  // tail bytes before the padding at its end
+  std::size_t minimal_picture_bytes = 0;
+};
+
+void place_tokens(Layouter& l, const std::vector<std::string>& tokens, std::string& previous) {
+  for (const std::string& token : tokens) {
+    l.place_atom(token, needs_separation(previous, token), true);
+    previous = token;
+  }
+}
+
+// Writes a string literal of the tail whose content is `bytes`. A byte that
+// the stored x could not hold under the key, and the double quote (which would
+// upset the renderer's count of quotes), are spelt as octal escapes.
+void place_literal(Layouter& l, const std::string& bytes, int key) {
+  l.place_atom("\"", false, false);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    std::string atom(1, bytes[i]);
+    if (c == '"' || c == '\\' || !is_storable_byte(c ^ key)) {
+      const bool digit_follows = i + 1 < bytes.size() && bytes[i + 1] >= '0' && bytes[i + 1] <= '7';
+      atom = "\\";
+      if (digit_follows || c >= 64) atom += static_cast<char>('0' + (c >> 6));
+      if (digit_follows || c >= 8) atom += static_cast<char>('0' + ((c >> 3) & 7));
+      atom += static_cast<char>('0' + (c & 7));
+    }
+    l.place_atom(atom, false, false);
+  }
+  l.place_atom("\"", false, true);
+}
+
+// Fills the picture's last code slots once the tail's code is written.
+void finish_tail(Layouter& l) {
+  // Count what is left and whether fill stands between the remaining code runs.
+  Layouter probe = l;
+  int remaining = 0;
+  bool fill_left = false;
+  while (true) {
+    const int r = probe.room();
+    if (probe.at_end) break;
+    if (probe.break_after() == BreakKind::kFill) fill_left = true;
+    remaining += r;
+    probe.used += r;
+  }
+  if (remaining == 0) return;
+  if (!fill_left || remaining < 4) {
+    l.pad(remaining);
+    return;
+  }
+  // A closing comment, ending in the last run that can hold its "*/".
+  int after_close = 0;
+  for (std::size_t r = l.rows.size(); r-- > 0;) {
+    bool found = false;
+    for (std::size_t i = l.rows[r].size(); i-- > 0;) {
+      const LayoutRun& run = l.rows[r][i];
+      if (run.kind != LayoutRun::kCode) continue;
+      if (run.length >= 2) {
+        found = true;
+        break;
+      }
+      after_close += run.length;
+    }
+    if (found) break;
+  }
+  while (l.room() < 2 && remaining > after_close + 4) {
+    remaining -= l.room();
+    l.pad(l.room());
+  }
+  if (remaining < after_close + 4) {
+    l.pad(remaining);
+    return;
+  }
+  l.open_comment();
+  l.pad(remaining - after_close - 4);
+  l.close_comment();
+  l.pad(after_close);
+}
+
+// Lays out everything after the opening for given lengths of x and f.
+Trial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pieces, int key,
+                   std::size_t x_length, std::size_t f_length) {
+  Layouter l = after_opening;
+  l.put('"');  // opens x's literal
+  const std::string opening = l.text;
+  for (std::size_t i = 0; i < x_length; ++i) l.put('x');
+  const std::size_t joint_begin = l.text.size();
+  l.place_atom("\"", false, true);
+  for (const ProgramToken& token : pieces.joint_tokens) {
+    l.place_atom(token.text, false, true);
+  }
+  l.place_atom("\"", false, false);
+  const std::string joint = l.text.substr(joint_begin);
+  for (std::size_t i = 0; i < f_length; ++i) l.put('f');
+
+  const std::size_t tail_begin = l.text.size();
+  l.blank_pads = true;
+  l.place_atom("\"", false, true);
+  std::string previous = "\"";
+  for (const ProgramToken& token : pieces.tail_tokens) {
+    switch (token.kind) {
+      case ProgramToken::kCode:
+        place_tokens(l, {token.text}, previous);
+        break;
+      case ProgramToken::kOpeningLiteral:
+        place_literal(l, opening, key);
+        previous = "\"";
+        break;
+      case ProgramToken::kJointLiteral:
+        place_literal(l, joint, key);
+        previous = "\"";
+        break;
+      case ProgramToken::kTailKey:
+        place_tokens(l, {std::to_string(key)}, previous);
+        break;
+    }
+  }
+  if (l.in_comment) l.leave_comment(0);
+  Trial trial;
+  trial.tail_core = l.text.size() - tail_begin;
+  finish_tail(l);
+  l.seek_slot();
+  if (!l.at_end) l.fail("the picture has code cells left over", false);
+  trim_rows(l.rows);
+
+  trial.layout.rows = l.rows;
+  trial.layout.opening = opening;
+  trial.layout.joint = joint;
+  trial.layout.tail = l.text.substr(tail_begin);
+  trial.layout.tail_key = key;
+  trial.layout.picture_bytes = f_length;
+  trial.layout.nudged_cells = l.nudges;
+  trial.minimal_picture_bytes = minimal_picture_length(l.rows);
+  return trial;
+}
+
+// Lays out the opening: a comment and an include line per header, then the declarations.
+Layouter lay_out_opening(const Picture& picture, const ProgramPieces& pieces,
+                         const LayoutOptions& options) {
+  Layouter l;
+  l.rows = picture_rows(picture);
+  l.words = options.comment_words.empty() ? "x" : options.comment_words;
+  for (const std::string& header : pieces.headers) {
+    while (l.room() < 2) {
+      if (l.at_end) l.fail("the picture has too few code cells for the program text", true);
+      l.shrink_run();
+    }
+    l.open_comment();
+    while (true) {
+      Layouter attempt = l;
+      if (attempt.try_directive(header)) {
+        l = attempt;
+        break;
+      }
+      if (l.room() == 0 && l.at_end) {
+        l.fail("no row ends with room for the include line of " + header +
+               "; give a row a longer code run at its right end",
+               true);
+      }
+      l.pad(1);
+    }
+  }
+  std::string previous = "\n";
+  for (const ProgramToken& token : pieces.opening_tokens) {
+    l.place_atom(token.text, needs_separation(previous, token.text), true);
+    previous = token.text;
+  }
+  if (l.in_comment) l.leave_comment(1);
+  // The opening's last byte is the quote that opens x's literal; it may not
+  // fall on the last slot before a line end.
+  while (l.room() == 1 && l.break_after() == BreakKind::kLineEnd) l.shrink_run();
+  return l;
+}
+
+}  // namespace
+
+bool is_storable_byte(int c) { return c > 32 && c < 127 && c != '"' && c != '\\' && c != '+'; }
+
+bool tail_key_suits(int tail_key, const ProgramPieces& pieces, const std::string& comment_words) {
+  std::string alphabet = " \"\\/*01234567" + std::to_string(tail_key) + comment_words;
+  for (const ProgramToken& token : pieces.tail_tokens) alphabet += token.text;
+  for (char c : alphabet) {
+    if (!is_storable_byte(static_cast<unsigned char>(c) ^ tail_key)) return false;
+  }
+  return true;
+}
+
+std::string tail_to_x(const std::string& tail, int tail_key) {
+  std::string x = tail;
+  for (char& c : x) c = static_cast<char>(static_cast<unsigned char>(c) ^ tail_key);
+  return x;
+}
+
+Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int key,
+                       const LayoutOptions& options) {
+  Layouter opening;
+  try {
+    opening = lay_out_opening(picture, pieces, options);
+  } catch (const LayoutFailure& failure) {
+    throw PortraitError("row " + std::to_string(failure.row) + ", column " +
+                        std::to_string(failure.column) + ": " + failure.rule);
+  }
+
+  LayoutFailure last{"the layout found no consistent lengths for x and f", 0, 0, false};
+  {
+    // Search the lengths of x and f for which the tail exactly fills the picture:
+    // x must be as long as the tail, f as long as the picture description.
+    // Slack goes to f, whose runs can always be split into more bytes.
+    std::size_t x_length = 0, f_length = 0, minimal = 0, fitting_x = 0;
+    for (int attempt = 0; attempt < 160; ++attempt) {
+      Trial trial;
+      try {
+        trial = lay_out_rest(opening, pieces, key, x_length, f_length);
+        if (getenv("PORTRAIT_DEBUG")) fprintf(stderr, "key %d x %zu f %zu -> tail %zu core %zu min %zu nudges %d\n%s\n", key, x_length, f_length, trial.layout.tail.size(), trial.tail_core, trial.minimal_picture_bytes, trial.layout.nudged_cells, getenv("PORTRAIT_DEBUG")[0]=='2' ? trial.layout.tail.c_str() : "");
+      } catch (const LayoutFailure& failure) {
+        if (getenv("PORTRAIT_DEBUG")) fprintf(stderr, "key %d x %zu f %zu -> fail %s\n", key, x_length, f_length, failure.rule.c_str());
+        last = failure;
+        if (!failure.out_of_room) break;
+        if (f_length > minimal) {
+          f_length -= std::max<std::size_t>(1, (f_length - minimal) / 2);
+        } else if (x_length > fitting_x + 1) {
+          x_length = (x_length + fitting_x) / 2;  // the tail fitted with x this long
+        } else {
+          break;
+        }
+        continue;
+      }
+      minimal = trial.minimal_picture_bytes;
+      fitting_x = std::max(fitting_x, x_length);
+      const std::size_t tail = trial.layout.tail.size();
+      if (tail == x_length && f_length >= minimal) {
+        if (has_trigraph(tail_to_x(trial.layout.tail, key))) {
+          last = {"the stored x would hold a trigraph under tail key " + std::to_string(key), 0,
+                  0, false};
+          break;
+        }
+        return trial.layout;
+      }
+      const long slots = static_cast<long>(x_length + f_length + tail);
+      const std::size_t next_x = trial.tail_core + static_cast<std::size_t>(attempt / 6);
+      const long next_f = slots - 2 * static_cast<long>(next_x);
+      if (next_f < static_cast<long>(minimal)) {
+        last = {"the picture needs about " + std::to_string(static_cast<long>(minimal) - next_f) +
+                    " more code cells for this program; draw it larger or with more code",
+                0, 0, true};
+        if (attempt > 0) break;
+      }
+      x_length = next_x;
+      f_length = static_cast<std::size_t>(std::max(next_f, static_cast<long>(minimal)));
+    }
+  }
+  if (last.row == 0) throw PortraitError(last.rule);
+  throw PortraitError("row " + std::to_string(last.row) + ", column " + std::to_string(last.column) +
+                      ": " + last.rule);
+}
+
+}  // namespace portrait

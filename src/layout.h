@@ -1,0 +1,62 @@
+// Lays the program text into a picture.
+#ifndef PORTRAIT_LAYOUT_H_
+#define PORTRAIT_LAYOUT_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "picture.h"
+#include "program_text.h"
+
+namespace portrait {
+
+// One run of a laid-out row. A marked fill is a fill run inside a string
+// literal: its first and last cells become plus marks, which the program's
+// reader drops together with the fill between them.
+struct LayoutRun {
+  enum Kind { kCode, kBlank, kFill, kMarkedFill };
+  Kind kind;
+  int length;
+};
+
+// The picture as the program will draw it: each row but the last is followed by
+// a line end, and every row ends with a code run (or is empty).
+using LayoutRows = std::vector<std::vector<LayoutRun>>;
+
+// The program text cut into its five pieces, and the picture that holds it.
+struct Layout {
+  LayoutRows rows;
+  std::string opening;      // the opening, as append_text keeps it
+  std::string joint;        // the joint between the literals of x and f
+  std::string tail;         // the tail, as it appears in the program text
+  int tail_key = 0;
+  std::size_t picture_bytes = 0;  // how many bytes the picture description must have
+  int nudged_cells = 0;           // cells whose kind the layout had to change
+};
+
+struct LayoutOptions {
+  std::string comment_words = "selfportrait";  // what padding comments say
+};
+
+// Lays the program out in the picture with this tail key, or throws
+// PortraitError naming the row, column and rule it could not satisfy. Every
+// byte the tail can hold must be storable under the key (see tail_key_suits).
+Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int tail_key,
+                       const LayoutOptions& options = {});
+
+// True when every byte the tail's code may hold (its tokens, the key's digits,
+// blanks, comments, quotes and octal escapes, the comment words) is storable
+// under the key. Bytes inside the tail's literals that are not get escaped.
+bool tail_key_suits(int tail_key, const ProgramPieces& pieces, const std::string& comment_words);
+
+// The bytes the stored x holds for a tail under a key.
+std::string tail_to_x(const std::string& tail, int tail_key);
+
+// True when `c` may stand in the stored x or f: printable, not a blank, a
+// double quote, a backslash or a plus sign.
+bool is_storable_byte(int c);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_LAYOUT_H_

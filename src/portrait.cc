@@ -1,0 +1,59 @@
+#include "portrait.h"
+
+#include <cctype>
+
+#include "check.h"
+#include "encoding.h"
+#include "error.h"
+#include "program_text.h"
+
+namespace portrait {
+
+BuiltProgram build_program(const Picture& picture, const std::string& logic,
+                           const std::string& logic_name, long clock,
+                           const LayoutOptions& options) {
+  BuiltProgram built;
+  ProgramPieces pieces;
+  std::string failure = "no tail key suits the program's characters; use fewer kinds of them";
+  bool laid_out = false;
+  for (int key = 1; key < 128 && !laid_out; ++key) {
+    // Letters the key would turn into bytes x cannot store are no names and no comment words.
+    std::string forbidden, words;
+    for (char c = 'A'; c <= 'z'; ++c) {
+      if (std::isalpha(static_cast<unsigned char>(c)) && !is_storable_byte(c ^ key)) forbidden += c;
+    }
+    for (char c : options.comment_words) {
+      if (is_storable_byte(static_cast<unsigned char>(c) ^ key)) words += c;
+    }
+    if (words.empty()) continue;
+    try {
+      pieces = read_program_logic(logic, logic_name, forbidden);
+    } catch (const PortraitError&) {
+      continue;
+    }
+    LayoutOptions key_options = options;
+    key_options.comment_words = words;
+    if (!tail_key_suits(key, pieces, words)) continue;
+    try {
+      built.layout = lay_out_program(picture, pieces, key, key_options);
+      laid_out = true;
+    } catch (const PortraitError& error) {
+      failure = error.what();
+    }
+  }
+  if (!laid_out) throw PortraitError(failure);
+  const Layout& layout = built.layout;
+  built.texts.opening_template = layout.opening;
+  built.texts.x = tail_to_x(layout.tail, layout.tail_key);
+  built.texts.joint_literal = layout.joint;
+  built.texts.f = encode_picture(layout.rows, layout.picture_bytes);
+  built.texts.tail_key = layout.tail_key;
+  built.program_text = layout.opening + built.texts.x + layout.joint + built.texts.f + layout.tail;
+
+  const ProgramRun run = run_program_logic(built.texts, clock);
+  built.source = run.printed;
+  check_program(built.source, built.program_text, pieces, layout, clock, "the generated program");
+  return built;
+}
+
+}  // namespace portrait

@@ -1,0 +1,133 @@
+#include "program_logic.h"
+
+#include <stdio.h>
+#include <time.h>
+
+#include <cstring>
+
+#include "error.h"
+
+namespace selfportrait_logic {
+
+// Stand-ins for the two platform calls and the built-in texts, so that the
+// logic runs inside the builder: the clock is set, the output is kept.
+long clock_value;
+std::string printed;
+const char* opening_text = "";
+const char* joint_text = "";
+int tail_key;
+
+time_t time(time_t*) { return clock_value; }
+int puts(const char* text) {
+  printed += text;
+  printed += '\n';
+  return 1;
+}
+// Standard output is only flushed; a stream of its own keeps the library's out of reach.
+struct FlushedStream {};
+#undef stdout
+FlushedStream* const stdout = nullptr;
+int fflush(FlushedStream*) { return 0; }
+
+constexpr std::size_t kDataCapacity = 20000;
+#define SELF_TEXT_SIZE kDataCapacity
+#define SELF_X ""
+#define SELF_F ""
+#define SELF_OPENING opening_text
+#define SELF_JOINT joint_text
+#define SELF_TAIL_KEY tail_key
+#define main run_main
+#include "selfportrait_logic.inc"
+#undef main
+
+}  // namespace selfportrait_logic
+
+namespace portrait {
+
+void reset_program_logic() {
+  namespace l = selfportrait_logic;
+  std::memset(l::source_buffer, 0, sizeof l::source_buffer);
+  std::memset(l::output_buffer, 0, sizeof l::output_buffer);
+  std::memset(l::x, 0, sizeof l::x);
+  std::memset(l::f, 0, sizeof l::f);
+  l::source_cursor = l::picture_end = l::output_cursor = l::picture_begin = nullptr;
+  l::text_key = l::line_start = l::in_literal = l::fill_counter = 0;
+  l::printed.clear();
+}
+
+namespace {
+
+// Number of bytes append_text keeps of `text`; the kept bytes stay at the start
+// of source_buffer.
+std::size_t kept_length(const std::string& text) {
+  namespace l = selfportrait_logic;
+  if (text.size() >= sizeof l::source_buffer) return text.size();
+  reset_program_logic();
+  l::source_cursor = l::source_buffer;
+  l::append_text(text.c_str());
+  return static_cast<std::size_t>(l::source_cursor - l::source_buffer);
+}
+
+// Number of bytes the renderer writes for the picture bytes `picture`.
+std::size_t rendered_length(const char* picture, std::size_t size) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const int v = static_cast<signed char>(picture[i]);
+    if (v == 33 || v == 42) length += 1;
+    else if (v > 92) length += v - 92;
+    else if (v > 43) length += v - 43;
+    else if (v > 34) length += v - 34;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string kept_text(const std::string& text) {
+  if (text.size() >= sizeof selfportrait_logic::source_buffer) {
+    throw PortraitError("a text of " + std::to_string(text.size()) +
+                        " bytes is too long for the program's buffers; use a smaller picture");
+  }
+  const std::size_t length = kept_length(text);
+  return std::string(selfportrait_logic::source_buffer, length);
+}
+
+ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
+  namespace l = selfportrait_logic;
+  // The logic does not check its buffers, so the builder does it first.
+  if (texts.x.size() >= l::kDataCapacity || texts.f.size() >= l::kDataCapacity) {
+    throw PortraitError("the data texts are too long to run (" + std::to_string(texts.x.size()) +
+                        " and " + std::to_string(texts.f.size()) + " bytes); use a smaller picture");
+  }
+  const std::size_t opening = kept_length(texts.opening_template);
+  const std::size_t x = kept_length(texts.x);
+  const std::size_t joint = kept_length(texts.joint_literal);
+  const std::size_t f = kept_length(texts.f);
+  const std::size_t rendered =
+      f < sizeof l::source_buffer ? rendered_length(l::source_buffer, f) : sizeof l::output_buffer;
+  if (opening + 2 * x + joint + f >= sizeof l::source_buffer ||
+      rendered + 3 > sizeof l::output_buffer) {
+    throw PortraitError("the program text (" + std::to_string(opening + 2 * x + joint + f) +
+                        " bytes) or its picture (" + std::to_string(rendered) +
+                        " bytes) does not fit the program's 10000-byte buffers; use a smaller "
+                        "picture");
+  }
+  reset_program_logic();
+  std::memcpy(l::x, texts.x.data(), texts.x.size());
+  std::memcpy(l::f, texts.f.data(), texts.f.size());
+  l::opening_text = texts.opening_template.c_str();
+  l::joint_text = texts.joint_literal.c_str();
+  l::tail_key = texts.tail_key;
+  l::clock_value = clock;
+  ProgramRun run;
+  run.exit_status = l::run_main();
+  run.printed = l::printed;
+  run.program_text = l::source_buffer;
+  run.picture_begin = opening + x + joint;
+  run.picture_end = run.picture_begin + f;
+  return run;
+}
+
+std::string program_logic_path() { return PORTRAIT_LOGIC_PATH; }
+
+}  // namespace portrait

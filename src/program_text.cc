@@ -1,0 +1,137 @@
+#include "program_text.h"
+
+#include <cctype>
+#include <set>
+
+#include "cpp_lexer.h"
+#include "error.h"
+
+namespace portrait {
+namespace {
+
+// Names the program text keeps as they are: the language's keywords and the
+// few names of the standard library that the program calls.
+const std::set<std::string> kKeptNames = {
+    "alignas", "alignof", "auto", "bool", "break", "case", "char", "const", "constexpr",
+    "continue", "default", "do", "double", "else", "enum", "extern", "float", "for", "goto",
+    "if", "inline", "int", "long", "return", "short", "signed", "sizeof", "static", "struct",
+    "switch", "typedef", "union", "unsigned", "void", "volatile", "while", "main", "time",
+    "puts", "fflush", "stdout", "FILE", "NULL"};
+
+const char kTextSize[] = "SELF_TEXT_SIZE";
+const char kX[] = "SELF_X";
+const char kF[] = "SELF_F";
+
+std::string where(const std::string& name, const Token& token) {
+  return name + ":" + std::to_string(token.row) + ":" + std::to_string(token.column) + ": ";
+}
+
+// Picks a one-character name for `readable`, preferring its own letters and
+// lower case (whose codes leave the tail key more choice).
+std::string pick_short_name(const std::string& readable, std::set<char>& taken) {
+  std::string candidates;
+  for (char c : readable) {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      candidates += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  candidates += "abcdefghijklmnopqrstuvwxyz";
+  for (char c : readable) {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      candidates += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+  }
+  candidates += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (char c : candidates) {
+    if (std::isalpha(static_cast<unsigned char>(c)) && !taken.count(c)) {
+      taken.insert(c);
+      return std::string(1, c);
+    }
+  }
+  throw PortraitError("the logic has more names than there are letters; merge some of them");
+}
+
+}  // namespace
+
+ProgramPieces read_program_logic(const std::string& logic, const std::string& name,
+                                 const std::string& forbidden_letters) {
+  ProgramPieces pieces;
+  std::vector<Token> tokens;
+  for (Token& token : lex_cpp(logic, name)) {
+    if (token.kind == TokenKind::kWhitespace || token.kind == TokenKind::kComment) continue;
+    if (token.kind == TokenKind::kDirective) {
+      std::string directive;
+      for (char c : token.text) {
+        if (c != ' ' && c != '\t') directive += c;
+      }
+      if (directive.compare(0, 9, "#include<") != 0 || directive.back() != '>') {
+        throw PortraitError(where(name, token) +
+                            "only #include <header> lines may stand in the logic; remove it");
+      }
+      pieces.headers.push_back(directive.substr(8));
+      continue;
+    }
+    if (token.kind == TokenKind::kStringLiteral || token.kind == TokenKind::kCharLiteral) {
+      throw PortraitError(where(name, token) +
+                          "the logic may hold no literals of its own; use character codes");
+    }
+    tokens.push_back(std::move(token));
+  }
+
+  // One-character names, given in order of first appearance.
+  std::set<char> taken(forbidden_letters.begin(), forbidden_letters.end());
+  for (const Token& token : tokens) {
+    if (token.kind == TokenKind::kIdentifier && token.text.size() == 1) taken.insert(token.text[0]);
+  }
+  for (const Token& token : tokens) {
+    if (token.kind != TokenKind::kIdentifier || token.text.size() == 1 ||
+        kKeptNames.count(token.text) || token.text.compare(0, 5, "SELF_") == 0 ||
+        pieces.names.count(token.text)) {
+      continue;
+    }
+    pieces.names[token.text] = pick_short_name(token.text, taken);
+  }
+
+  int piece = 0;  // 0: opening, 1: joint, 2: tail
+  const Token* x_token = nullptr;
+  for (const Token& token : tokens) {
+    ProgramToken out;
+    if (token.text == kTextSize) continue;
+    if (token.text == kX || token.text == kF) {
+      if (piece != (token.text == kX ? 0 : 1)) {
+        throw PortraitError(where(name, token) + token.text +
+                            " must come once, SELF_X before SELF_F; fix the declaration of x and f");
+      }
+      x_token = &token;
+      ++piece;
+      continue;
+    }
+    if (token.text == "SELF_OPENING") {
+      out.kind = ProgramToken::kOpeningLiteral;
+    } else if (token.text == "SELF_JOINT") {
+      out.kind = ProgramToken::kJointLiteral;
+    } else if (token.text == "SELF_TAIL_KEY") {
+      out.kind = ProgramToken::kTailKey;
+    } else if (token.kind == TokenKind::kIdentifier && pieces.names.count(token.text)) {
+      out.text = pieces.names[token.text];
+    } else if (token.kind == TokenKind::kIdentifier && token.text.compare(0, 5, "SELF_") == 0) {
+      throw PortraitError(where(name, token) + "unknown placeholder " + token.text +
+                          "; use SELF_X, SELF_F, SELF_TEXT_SIZE, SELF_OPENING, SELF_JOINT or "
+                          "SELF_TAIL_KEY");
+    } else {
+      out.text = token.text;
+    }
+    (piece == 0 ? pieces.opening_tokens : piece == 1 ? pieces.joint_tokens : pieces.tail_tokens)
+        .push_back(out);
+  }
+  if (piece != 2 || !x_token) {
+    throw PortraitError(name + ": the logic must declare x[SELF_TEXT_SIZE] = SELF_X and "
+                        "f[SELF_TEXT_SIZE] = SELF_F; add them");
+  }
+  if (pieces.headers.empty()) {
+    throw PortraitError(name + ": the logic includes no header; the program needs <stdio.h>");
+  }
+  return pieces;
+}
+
+}  // namespace portrait

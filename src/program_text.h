@@ -1,0 +1,35 @@
+// Turns the readable logic into the pieces of the program text.
+#ifndef PORTRAIT_PROGRAM_TEXT_H_
+#define PORTRAIT_PROGRAM_TEXT_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace portrait {
+
+// One token of the program text. Placeholders stand for texts that only the
+// layout knows: the opening template, the joint literal and the tail key.
+struct ProgramToken {
+  enum Kind { kCode, kOpeningLiteral, kJointLiteral, kTailKey };
+  Kind kind = kCode;
+  std::string text;  // for kCode: the token as it appears in the program text
+};
+
+// The readable logic cut where the data literals of x and f go.
+struct ProgramPieces {
+  std::vector<std::string> headers;           // e.g. "<time.h>", in order of inclusion
+  std::vector<ProgramToken> opening_tokens;   // declarations before x's literal
+  std::vector<ProgramToken> joint_tokens;     // between x's literal and f's
+  std::vector<ProgramToken> tail_tokens;      // after f's literal
+  std::map<std::string, std::string> names;   // readable name -> one-character name
+};
+
+// Reads the readable logic; `name` is its file name for error messages. The
+// one-character names avoid the letters in `forbidden_letters`.
+ProgramPieces read_program_logic(const std::string& logic, const std::string& name,
+                                 const std::string& forbidden_letters = "");
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_PROGRAM_TEXT_H_

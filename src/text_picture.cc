@@ -1,0 +1,47 @@
+#include "text_picture.h"
+
+#include <cstdio>
+
+#include "error.h"
+
+namespace portrait {
+
+Picture parse_text_picture(const std::string& contents, const std::string& path) {
+  Picture picture;
+  picture.rows.emplace_back();
+  int row = 1, column = 1;
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(contents[i]);
+    auto& cells = picture.rows.back();
+    if (c == '\n') {
+      picture.rows.emplace_back();
+      ++row;
+      column = 1;
+    } else if (c == '\r' && (i + 1 == contents.size() || contents[i + 1] == '\n')) {
+      continue;
+    } else if (c == '\t') {
+      do {
+        cells.push_back(Cell::kBlank);
+      } while (cells.size() % 8 != 0);
+      column = static_cast<int>(cells.size()) + 1;
+    } else if (c >= 32 && c < 127) {
+      cells.push_back(c == ' ' ? Cell::kBlank : c == '.' ? Cell::kFill : Cell::kCode);
+      ++column;
+    } else {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X", c);
+      throw PortraitError(path + ":" + std::to_string(row) + ":" + std::to_string(column) +
+                          ": byte " + byte +
+                          " is not a printable ASCII character; draw with ' ' for blank, '.' for "
+                          "fill and any other printable character for code");
+    }
+  }
+  trim_picture(picture);
+  if (count_cells(picture, Cell::kCode) == 0) {
+    throw PortraitError(path + ": the picture has no code cells; draw its shape with characters "
+                        "other than ' ' and '.'");
+  }
+  return picture;
+}
+
+}  // namespace portrait
