@@ -264,7 +264,7 @@ struct Layouter {
       }
       if (!in_literal && r >= 2 && (b == BreakKind::kFill || !blank_pads)) {
         open_comment();
-        pad(room());
+        pad(rows[row][run].length - used);
         continue;
       }
       if (run_is_fresh() && ++fruitless > 400) {
@@ -372,23 +372,22 @@ void place_literal(Layouter& l, const std::string& bytes, int key) {
 
 // Fills the picture's last code slots once the tail's code is written.
 void finish_tail(Layouter& l) {
-  // Count what is left and whether fill stands between the remaining code runs.
+  // Count the slots left.
   Layouter probe = l;
   int remaining = 0;
-  bool fill_left = false;
   while (true) {
     const int r = probe.room();
     if (probe.at_end) break;
-    if (probe.break_after() == BreakKind::kFill) fill_left = true;
     remaining += r;
     probe.used += r;
   }
   if (remaining == 0) return;
-  if (!fill_left || remaining < 4) {
+  if (remaining < 4) {
     l.pad(remaining);
     return;
   }
-  // A closing comment, ending in the last run that can hold its "*/".
+  // A closing comment keeps the picture's edges; it ends in the last run that
+  // can hold its "*/".
   int after_close = 0;
   for (std::size_t r = l.rows.size(); r-- > 0;) {
     bool found = false;
@@ -551,9 +550,7 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
       Trial trial;
       try {
         trial = lay_out_rest(opening, pieces, key, x_length, f_length);
-        if (getenv("PORTRAIT_DEBUG")) fprintf(stderr, "key %d x %zu f %zu -> tail %zu core %zu min %zu nudges %d\n%s\n", key, x_length, f_length, trial.layout.tail.size(), trial.tail_core, trial.minimal_picture_bytes, trial.layout.nudged_cells, getenv("PORTRAIT_DEBUG")[0]=='2' ? trial.layout.tail.c_str() : "");
       } catch (const LayoutFailure& failure) {
-        if (getenv("PORTRAIT_DEBUG")) fprintf(stderr, "key %d x %zu f %zu -> fail %s\n", key, x_length, f_length, failure.rule.c_str());
         last = failure;
         if (!failure.out_of_room) break;
         if (f_length > minimal) {
