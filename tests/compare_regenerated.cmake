@@ -3,9 +3,9 @@ execute_process(COMMAND ${PORTRAIT} ${PICTURE} -o ${OUT} --time ${CLOCK} RESULT_
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "portrait failed on ${PICTURE}")
 endif()
-file(READ ${OUT} regenerated)
-file(READ ${COMMITTED} committed)
-if(NOT regenerated STREQUAL committed)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${COMMITTED}
+                RESULT_VARIABLE differs)
+if(differs)
   message(FATAL_ERROR "selfportrait.cpp is out of date with the picture or the logic; "
                       "run: cmake --build build --target regenerate")
 endif()
