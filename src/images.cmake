@@ -1,2 +1,15 @@
 # Image readers (PNG, netpbm) and the stage that turns pixels into cells.
 # Appends to PORTRAIT_IMAGE_SOURCES, PORTRAIT_IMAGE_TESTS and PORTRAIT_IMAGE_LIBRARIES.
+
+find_package(PNG REQUIRED)
+
+list(APPEND PORTRAIT_IMAGE_SOURCES
+  image.cc
+  png_reader.cc
+)
+list(APPEND PORTRAIT_IMAGE_TESTS
+  png_writer_for_tests.cc
+  image_test.cc
+  png_reader_test.cc
+)
+list(APPEND PORTRAIT_IMAGE_LIBRARIES PNG::PNG)

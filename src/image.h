@@ -1,0 +1,34 @@
+// A decoded raster image reduced to what the builder needs: lightness and opacity per pixel.
+#ifndef PORTRAIT_IMAGE_H_
+#define PORTRAIT_IMAGE_H_
+
+#include <cstdint>
+#include <vector>
+
+namespace portrait {
+
+// Pixels in row-major order, width * height entries in each vector.
+// luminance: 0 = black .. 1 = white, as perceived (see luminance_from_rgb16).
+// alpha: 0 = transparent .. 1 = opaque; colour is not premultiplied by alpha.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<float> luminance;
+  std::vector<float> alpha;
+};
+
+// Largest image the readers accept, checked before any pixel memory is allocated.
+constexpr int kMaxImageSide = 16384;
+constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 26;
+
+// Whether a width and height are within the limits above (and positive).
+bool image_size_allowed(std::int64_t width, std::int64_t height);
+
+// Lightness of an sRGB colour given as 16-bit samples (0..65535), in 0..1.
+// The samples are linearised with the sRGB curve, weighted with the Rec. 709 coefficients
+// (0.2126 R + 0.7152 G + 0.0722 B) and the resulting relative luminance is encoded back with
+// the sRGB curve, so a grey keeps its own value and colours are ordered as a viewer sees them.
+float luminance_from_rgb16(std::uint16_t red, std::uint16_t green, std::uint16_t blue);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_IMAGE_H_

@@ -1,0 +1,214 @@
+#include "png_reader.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "error.h"
+
+// libpng reports errors by longjmp. Every function below that calls libpng after setjmp holds
+// no object with a destructor, and libpng's own frames hold none, so the jump skips nothing;
+// all memory lives in objects owned by read_png, which are released on every path.
+
+namespace portrait {
+
+namespace {
+
+// Deflate cannot expand data by more than 1032:1, so a file whose pixel data would need a
+// higher ratio is cut short; the margin covers zlib and chunk headers.
+constexpr std::uint64_t kMaxInflateRatio = 1100;
+
+// What the libpng callbacks share with the reader: the input and the first error seen.
+struct PngSource {
+  const std::string* bytes = nullptr;
+  std::size_t offset = 0;
+  bool truncated = false;
+  char message[200] = {};
+};
+
+// Image layout after libpng's transformations, and the size the raw data must have.
+struct PngLayout {
+  std::uint32_t width = 0, height = 0;
+  int channels = 0;
+  bool sixteen_bit = false;
+  bool interlaced = false;
+  std::size_t row_bytes = 0;
+  std::uint64_t raw_bytes = 0;
+};
+
+// Owns the libpng read and info structures.
+struct PngHandles {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  PngHandles() = default;
+  PngHandles(const PngHandles&) = delete;
+  PngHandles& operator=(const PngHandles&) = delete;
+  ~PngHandles() {
+    if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+  }
+};
+
+// libpng read callback: copies the next bytes of the in-memory file.
+void read_from_memory(png_structp png, png_bytep out, png_size_t length) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (source->bytes->size() - source->offset < length) {
+    source->truncated = true;
+    png_error(png, "unexpected end of file");
+  }
+  std::memcpy(out, source->bytes->data() + source->offset, length);
+  source->offset += length;
+}
+
+// libpng error callback: keeps the first message and jumps back to the active setjmp.
+void record_error(png_structp png, png_const_charp message) {
+  auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+  if (source->message[0] == '\0') {
+    std::strncpy(source->message, message != nullptr ? message : "unknown error",
+                 sizeof source->message - 1);
+  }
+  png_longjmp(png, 1);
+}
+
+// libpng warning callback: warnings concern data the reader does not use, so they are dropped.
+void ignore_warning(png_structp, png_const_charp) {}
+
+// Reads the header and sets up the transformations; false if libpng failed.
+bool read_header(PngHandles& handles, PngLayout& layout) {
+  png_structp png = handles.png;
+  png_infop info = handles.info;
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  layout.width = png_get_image_width(png, info);
+  layout.height = png_get_image_height(png, info);
+  const int stored_channels = png_get_channels(png, info);
+  const int stored_depth = png_get_bit_depth(png, info);
+  const std::uint64_t stored_row_bytes =
+      (std::uint64_t{layout.width} * stored_channels * stored_depth + 7) / 8;
+  layout.raw_bytes = std::uint64_t{layout.height} * (stored_row_bytes + 1);
+  layout.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+
+  png_set_expand(png);  // palette to RGB, low-depth grey to 8 bits, tRNS to an alpha channel
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  layout.channels = png_get_channels(png, info);
+  layout.sixteen_bit = png_get_bit_depth(png, info) == 16;
+  layout.row_bytes = png_get_rowbytes(png, info);
+  return true;
+}
+
+// One sample of a decoded row widened to 16 bits.
+inline std::uint16_t sample16(const png_byte* at, bool sixteen_bit) {
+  return sixteen_bit ? static_cast<std::uint16_t>(at[0] << 8 | at[1])
+                     : static_cast<std::uint16_t>(at[0] * 257);
+}
+
+// Converts one decoded row (grey, grey+alpha, RGB or RGBA) into lightness and opacity.
+void convert_row(const png_byte* row, const PngLayout& layout, float* luminance, float* alpha) {
+  const int step = layout.sixteen_bit ? 2 : 1;
+  const bool has_alpha = layout.channels == 2 || layout.channels == 4;
+  const bool colour = layout.channels >= 3;
+  for (std::uint32_t x = 0; x < layout.width; ++x) {
+    const png_byte* pixel = row + std::size_t{x} * layout.channels * step;
+    if (colour) {
+      luminance[x] = luminance_from_rgb16(sample16(pixel, layout.sixteen_bit),
+                                          sample16(pixel + step, layout.sixteen_bit),
+                                          sample16(pixel + 2 * step, layout.sixteen_bit));
+    } else {
+      luminance[x] = sample16(pixel, layout.sixteen_bit) / 65535.0f;
+    }
+    alpha[x] = has_alpha
+                   ? sample16(pixel + (layout.channels - 1) * step, layout.sixteen_bit) / 65535.0f
+                   : 1.0f;
+  }
+}
+
+// Decodes all rows into the image, then the chunks after them; false if libpng failed.
+// rows must hold one row, or the whole image when it is interlaced.
+bool read_pixels(PngHandles& handles, const PngLayout& layout, std::vector<png_byte>& rows,
+                 std::vector<png_bytep>& row_pointers, Image& image) {
+  png_structp png = handles.png;
+  if (setjmp(png_jmpbuf(png))) return false;
+  if (layout.interlaced) {
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
+      row_pointers[y] = rows.data() + std::size_t{y} * layout.row_bytes;
+    }
+    png_read_image(png, row_pointers.data());
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
+      const std::size_t offset = std::size_t{y} * layout.width;
+      convert_row(row_pointers[y], layout, &image.luminance[offset], &image.alpha[offset]);
+    }
+  } else {
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
+      png_read_row(png, rows.data(), nullptr);
+      const std::size_t offset = std::size_t{y} * layout.width;
+      convert_row(rows.data(), layout, &image.luminance[offset], &image.alpha[offset]);
+    }
+  }
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// The error to throw after libpng gave up on the file.
+PortraitError decoding_error(const PngSource& source, const std::string& path) {
+  if (source.truncated) {
+    return PortraitError(path + ": the PNG data ends early (truncated file); " +
+                         "re-export or copy the image again");
+  }
+  return PortraitError(path + ": corrupt PNG (libpng: " + source.message +
+                       "); re-export the image or convert it with another tool");
+}
+
+}  // namespace
+
+bool has_png_signature(const std::string& bytes) {
+  return bytes.size() >= 8 &&
+         png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
+}
+
+Image read_png(const std::string& bytes, const std::string& path) {
+  if (bytes.empty()) throw PortraitError(path + ": the file is empty; give a PNG image");
+  if (!has_png_signature(bytes)) {
+    throw PortraitError(path + ": not a PNG file (its signature is wrong); give a PNG image");
+  }
+  PngSource source;
+  source.bytes = &bytes;
+  PngHandles handles;
+  handles.png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, record_error, ignore_warning);
+  if (handles.png != nullptr) handles.info = png_create_info_struct(handles.png);
+  if (handles.info == nullptr) {
+    throw PortraitError(path + ": cannot start the PNG decoder (out of memory); free memory " +
+                        "and try again");
+  }
+  png_set_read_fn(handles.png, &source, read_from_memory);
+
+  PngLayout layout;
+  if (!read_header(handles, layout)) throw decoding_error(source, path);
+  if (!image_size_allowed(layout.width, layout.height)) {
+    throw PortraitError(path + ": the PNG claims " + std::to_string(layout.width) + "x" +
+                        std::to_string(layout.height) + " pixels, more than the limit of " +
+                        std::to_string(kMaxImageSide) + " per side and " +
+                        std::to_string(kMaxImagePixels) + " in all; scale it down first");
+  }
+  if (layout.raw_bytes > std::uint64_t{bytes.size()} * kMaxInflateRatio) {
+    throw PortraitError(path + ": the PNG is too short for the " + std::to_string(layout.width) +
+                        "x" + std::to_string(layout.height) +
+                        " pixels it claims (truncated file); re-export or copy the image again");
+  }
+
+  Image image;
+  image.width = static_cast<int>(layout.width);
+  image.height = static_cast<int>(layout.height);
+  const std::size_t pixel_count = std::size_t{layout.width} * layout.height;
+  image.luminance.resize(pixel_count);
+  image.alpha.resize(pixel_count);
+  std::vector<png_byte> rows(layout.row_bytes * (layout.interlaced ? layout.height : 1));
+  std::vector<png_bytep> row_pointers(layout.interlaced ? layout.height : 0);
+  if (!read_pixels(handles, layout, rows, row_pointers, image)) throw decoding_error(source, path);
+  return image;
+}
+
+}  // namespace portrait
