@@ -6,10 +6,12 @@ find_package(PNG REQUIRED)
 list(APPEND PORTRAIT_IMAGE_SOURCES
   image.cc
   png_reader.cc
+  pnm_reader.cc
 )
 list(APPEND PORTRAIT_IMAGE_TESTS
   png_writer_for_tests.cc
   image_test.cc
   png_reader_test.cc
+  pnm_reader_test.cc
 )
 list(APPEND PORTRAIT_IMAGE_LIBRARIES PNG::PNG)

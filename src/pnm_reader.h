@@ -1,0 +1,24 @@
+// Decoding of netpbm files (PBM, PGM, PPM, plain and raw) into an Image.
+#ifndef PORTRAIT_PNM_READER_H_
+#define PORTRAIT_PNM_READER_H_
+
+#include <string>
+
+#include "image.h"
+
+namespace portrait {
+
+// Whether the bytes start with a netpbm magic number P1..P6 followed by whitespace.
+bool has_pnm_magic(const std::string& bytes);
+
+// Decodes one netpbm image held in memory; path only names the file in error messages.
+// P1/P4 bitmaps (1 = black), P2/P5 greymaps and P3/P6 pixmaps with maxval 1..65535
+// (raw samples take two bytes, most significant first, when maxval > 255). '#' comments may
+// appear between header fields and, in the plain formats, between samples. Bytes after the
+// first image are ignored. Samples are taken as sRGB; every pixel is opaque.
+// Throws PortraitError for empty, truncated, corrupt or oversized files.
+Image read_pnm(const std::string& bytes, const std::string& path);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_PNM_READER_H_
