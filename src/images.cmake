@@ -7,11 +7,13 @@ list(APPEND PORTRAIT_IMAGE_SOURCES
   image.cc
   png_reader.cc
   pnm_reader.cc
+  image_reader.cc
 )
 list(APPEND PORTRAIT_IMAGE_TESTS
   png_writer_for_tests.cc
   image_test.cc
   png_reader_test.cc
   pnm_reader_test.cc
+  image_reader_test.cc
 )
 list(APPEND PORTRAIT_IMAGE_LIBRARIES PNG::PNG)
