@@ -8,6 +8,7 @@ list(APPEND PORTRAIT_IMAGE_SOURCES
   png_reader.cc
   pnm_reader.cc
   image_reader.cc
+  image_to_picture.cc
 )
 list(APPEND PORTRAIT_IMAGE_TESTS
   png_writer_for_tests.cc
@@ -15,5 +16,6 @@ list(APPEND PORTRAIT_IMAGE_TESTS
   png_reader_test.cc
   pnm_reader_test.cc
   image_reader_test.cc
+  image_to_picture_test.cc
 )
 list(APPEND PORTRAIT_IMAGE_LIBRARIES PNG::PNG)

@@ -1,0 +1,261 @@
+#include "image_to_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "error.h"
+
+namespace portrait {
+namespace {
+
+// An image of one lightness and opacity.
+Image canvas(int width, int height, float luminance, float alpha = 1) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.luminance.assign(static_cast<std::size_t>(width) * height, luminance);
+  image.alpha.assign(image.luminance.size(), alpha);
+  return image;
+}
+
+// Paints the rectangle [left, right) x [top, bottom).
+void paint(Image& image, int left, int top, int right, int bottom, float luminance,
+           float alpha = 1) {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      image.luminance[static_cast<std::size_t>(y) * image.width + x] = luminance;
+      image.alpha[static_cast<std::size_t>(y) * image.width + x] = alpha;
+    }
+  }
+}
+
+float rgb8(int red, int green, int blue) {
+  return luminance_from_rgb16(static_cast<std::uint16_t>(red * 257),
+                              static_cast<std::uint16_t>(green * 257),
+                              static_cast<std::uint16_t>(blue * 257));
+}
+
+CellOptions with_levels(double low, double high, bool invert = false) {
+  CellOptions options;
+  options.has_levels = true;
+  options.low = low;
+  options.high = high;
+  options.invert = invert;
+  return options;
+}
+
+CellOptions inverted() {
+  CellOptions options;
+  options.invert = true;
+  return options;
+}
+
+std::string draw(const Image& image, int columns, const CellOptions& options) {
+  return draw_picture(image_to_picture(image, columns, options));
+}
+
+// The message of the PortraitError that converting throws, or "" if it throws none.
+std::string conversion_error(const Image& image, int columns, const CellOptions& options) {
+  try {
+    image_to_picture(image, columns, options);
+  } catch (const PortraitError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(ImageToPicture, LightBlueIconOnTransparentGroundGetsAllThreeKinds) {
+  const float body = rgb8(80, 140, 255), band = rgb8(150, 190, 255), shine = rgb8(220, 235, 255);
+  ASSERT_GT(body, 0.5f);  // no pixel is darker than mid-grey
+  Image icon = canvas(32, 32, 0.0f, 0.0f);
+  paint(icon, 4, 4, 28, 28, body);
+  paint(icon, 4, 12, 28, 20, band);
+  paint(icon, 12, 12, 20, 20, shine);
+  // Cut to the 24x24 icon, 12 columns make 6 rows of cells 2 pixels wide and 4 tall.
+  EXPECT_EQ(draw(icon, 12, CellOptions{}),
+            "############\n"
+            "############\n"
+            "....    ....\n"
+            "....    ....\n"
+            "############\n"
+            "############\n");
+}
+
+TEST(ImageToPicture, InvertMakesLightPixelsCode) {
+  Image art = canvas(8, 4, 0.0f);  // black ground with a white bar in the middle
+  paint(art, 2, 0, 6, 4, 1.0f);
+  EXPECT_EQ(draw(art, 8, CellOptions{}), "##    ##\n##    ##\n");
+  // Inverted, the black ground is the margin and goes; the 4x4 bar is left.
+  EXPECT_EQ(draw(art, 4, inverted()), "####\n####\n");
+}
+
+TEST(ImageToPicture, TransparencyIsBackgroundEitherWay) {
+  struct Case {
+    float luminance, alpha;
+    bool invert;
+    const char* drawing;
+  };
+  const Case cases[] = {
+      {0.0f, 1.0f, false, "#\n"}, {0.5f, 1.0f, false, ".\n"}, {1.0f, 1.0f, false, ""},
+      {0.0f, 0.0f, false, ""},    {0.0f, 0.5f, false, ".\n"}, {0.0f, 0.2f, false, ""},
+      {0.0f, 1.0f, true, ""},     {0.5f, 1.0f, true, ".\n"},  {1.0f, 1.0f, true, "#\n"},
+      {1.0f, 0.0f, true, ""},     {1.0f, 0.5f, true, ".\n"},  {1.0f, 0.2f, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.luminance << " alpha " << c.alpha << (c.invert ? " inverted" : ""));
+    EXPECT_EQ(draw(canvas(1, 1, c.luminance, c.alpha), 1, with_levels(0.25, 0.75, c.invert)),
+              c.drawing);
+  }
+}
+
+TEST(ImageToPicture, ExplicitLevelsReplaceTheComputedOnes) {
+  // A ramp from 0.05 to 0.95 between two black columns, which keep the margins in place.
+  Image ramp = canvas(12, 2, 0.0f);
+  for (int x = 1; x <= 10; ++x) paint(ramp, x, 0, x + 1, 2, 0.1f * x - 0.05f);
+  EXPECT_EQ(draw(ramp, 12, with_levels(0.3, 0.6)), "####...    #\n");
+  EXPECT_EQ(draw(ramp, 12, with_levels(0.5, 0.5)), "######     #\n");
+  EXPECT_EQ(draw(ramp, 12, with_levels(0.0, 1.0)), "............\n");
+  // The overload with levels uses them whatever the options say.
+  EXPECT_EQ(draw_picture(image_to_picture(ramp, 12, with_levels(0.5, 0.5), Levels{0.3, 0.6})),
+            "####...    #\n");
+}
+
+TEST(ImageToPicture, RefusesBadArguments) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Image image = canvas(4, 4, 0.0f);
+  Image mismatched = image;
+  mismatched.alpha.pop_back();
+  struct Case {
+    const char* name;
+    Image image;
+    int columns;
+    CellOptions options;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"low above high", image, 4, with_levels(0.6, 0.4), "0 <= low <= high <= 1"},
+      {"negative low", image, 4, with_levels(-0.1, 0.5), "0 <= low <= high <= 1"},
+      {"high above one", image, 4, with_levels(0.5, 1.1), "0 <= low <= high <= 1"},
+      {"low not a number", image, 4, with_levels(nan, 0.5), "0 <= low <= high <= 1"},
+      {"no columns", image, 0, CellOptions{}, "at least 1 column"},
+      {"far too tall", canvas(1, 16384, 0.0f), 300, CellOptions{}, "give fewer columns"},
+      {"pixels missing", mismatched, 4, CellOptions{}, "does not match"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(conversion_error(c.image, c.columns, c.options).find(c.says), std::string::npos)
+        << conversion_error(c.image, c.columns, c.options);
+  }
+}
+
+TEST(ImageToPicture, CutsBackgroundMarginsBeforeScaling) {
+  Image white = canvas(100, 50, 1.0f);
+  paint(white, 60, 10, 64, 14, 0.0f);
+  EXPECT_EQ(draw(white, 4, CellOptions{}), "####\n####\n");
+  Image clear = canvas(100, 50, 0.3f, 0.0f);
+  paint(clear, 60, 10, 64, 14, 0.0f);
+  EXPECT_EQ(draw(clear, 4, CellOptions{}), "####\n####\n");
+  EXPECT_EQ(draw(canvas(30, 30, 1.0f), 10, CellOptions{}), "");
+  EXPECT_EQ(draw(canvas(30, 30, 0.0f, 0.0f), 10, CellOptions{}), "");
+}
+
+TEST(ImageToPicture, KeepsTheAspectOfCellsTwiceAsTallAsWide) {
+  struct Case {
+    int width, height, columns;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {40, 20, 20, 5}, {20, 40, 20, 20}, {16, 16, 80, 40}, {7, 3, 7, 2},
+      {3, 1, 2, 1},    {100, 1, 10, 1},  {1, 100, 1, 50},
+  };
+  for (const Case& c : cases) {
+    const Picture picture = image_to_picture(canvas(c.width, c.height, 0.0f), c.columns, {});
+    EXPECT_EQ(picture.rows.size(), c.rows) << c.width << "x" << c.height << " at " << c.columns;
+    EXPECT_EQ(picture_width(picture), static_cast<std::size_t>(c.columns));
+  }
+}
+
+// Drawing of cells given as a function of row and column, without trailing blanks.
+template <typename CellAt>
+std::string expected_drawing(int rows, int columns, CellAt cell_at) {
+  std::string drawing;
+  for (int r = 0; r < rows; ++r) {
+    std::string line;
+    for (int c = 0; c < columns; ++c) line += cell_at(r, c);
+    line.erase(line.find_last_not_of(' ') + 1);
+    drawing += line + '\n';
+  }
+  return drawing;
+}
+
+TEST(ImageToPicture, ScalesASmallIconUp) {
+  // 16x16 icon of 4x4 blocks, black, grey and white in turn; at 80 columns a block is 20
+  // columns by 10 rows.
+  const float tones[] = {0.0f, 0.5f, 1.0f};
+  Image icon = canvas(16, 16, 0.0f);
+  for (int by = 0; by < 4; ++by) {
+    for (int bx = 0; bx < 4; ++bx)
+      paint(icon, 4 * bx, 4 * by, 4 * bx + 4, 4 * by + 4, tones[(bx + by) % 3]);
+  }
+  EXPECT_EQ(draw(icon, 80, CellOptions{}),
+            expected_drawing(40, 80, [](int r, int c) { return "#. "[(c / 20 + r / 10) % 3]; }));
+}
+
+TEST(ImageToPicture, ScalesALargeImageDownByAveragingAreas) {
+  // Left half a checkerboard of single pixels, which averages to mid-grey; right half black
+  // above and white below.
+  Image photo = canvas(4096, 4096, 1.0f);
+  for (int y = 0; y < 4096; ++y) {
+    for (int x = 0; x < 2048; x += 2) {
+      photo.luminance[static_cast<std::size_t>(y) * 4096 + x + y % 2] = 0.0f;
+    }
+  }
+  paint(photo, 2048, 0, 4096, 2048, 0.0f);
+  EXPECT_EQ(draw(photo, 80, with_levels(0.25, 0.75)), expected_drawing(40, 80, [](int r, int c) {
+              return c < 40 ? '.' : r < 20 ? '#' : ' ';
+            }));
+}
+
+TEST(ComputeLevels, SplitsTheOpaquePixelsIntoThreeClasses) {
+  auto bins = [](double lower, double upper) { return (lower + upper) / 2 / 255; };
+  struct Case {
+    const char* name;
+    std::vector<int> opaque;  // 8-bit lightness of each opaque pixel
+    int transparent;          // count of transparent black pixels
+    double low, high;
+  };
+  const Case cases[] = {
+      {"nothing opaque", {}, 4, 1.0 / 3, 2.0 / 3},
+      {"only black", {0, 0}, 0, bins(0, 255), bins(0, 255)},
+      {"only white", {255}, 3, 0.5, 0.5},
+      {"one grey on a clear ground", {100, 100}, 5, bins(100, 255), bins(100, 255)},
+      {"black and white", {0, 255, 255}, 0, bins(0, 255), bins(0, 255)},
+      {"two blues on a clear ground", {140, 190}, 5, bins(140, 190), bins(190, 255)},
+      {"two blues filling the image", {140, 190}, 0, bins(140, 190), bins(140, 190)},
+      {"three values", {0, 128, 255}, 0, bins(0, 128), bins(128, 255)},
+      {"three clusters", {10, 20, 120, 130, 240, 250}, 0, bins(20, 120), bins(130, 240)},
+      {"light clusters on a clear ground",
+       {150, 160, 190, 200, 230, 240},
+       30,
+       bins(160, 190),
+       bins(200, 230)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image = canvas(static_cast<int>(c.opaque.size()) + c.transparent, 1, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < c.opaque.size(); ++i) {
+      image.luminance[i] = c.opaque[i] / 255.0f;
+      image.alpha[i] = 1.0f;
+    }
+    const Levels levels = compute_levels(image);
+    EXPECT_NEAR(levels.low, c.low, 1e-9);
+    EXPECT_NEAR(levels.high, c.high, 1e-9);
+  }
+}
+
+}  // namespace
+}  // namespace portrait
