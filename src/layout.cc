@@ -19,6 +19,8 @@ struct LayoutFailure {
 
 enum class BreakKind { kBlank, kFill, kLineEnd, kEnd };
 
+constexpr std::size_t kProgramBufferSize = 10000;
+
 // Walks the picture cell by cell while the program text is written into its
 // code cells, deciding what every break between code runs becomes.
 struct Layouter {
@@ -33,6 +35,8 @@ struct Layouter {
   bool blank_pads = false;  // blanks may pad the text (the tail's key makes them)
   bool at_end = false;
   int nudges = 0;
+  std::size_t code_cells = 0;
+  int longest_code_run = 0;
   std::string text;
   std::string words;
   std::size_t word_index = 0;
@@ -58,6 +62,11 @@ struct Layouter {
   }
   [[noreturn]] void fail(const std::string& rule, bool out_of_room = false) const {
     throw LayoutFailure{rule, static_cast<int>(row) + 1, column(), out_of_room};
+  }
+  [[noreturn]] void fail_out_of_room() const {
+    fail("the picture has too few code cells for the program text (it has " +
+             std::to_string(code_cells) + "); draw it larger or with more code",
+         true);
   }
 
   // Decides what a blank or fill run becomes in the current context.
@@ -123,7 +132,7 @@ struct Layouter {
   void put(char c) {
     for (;;) {
       seek_slot();
-      if (at_end) fail("the picture has too few code cells for the program text", true);
+      if (at_end) fail_out_of_room();
       if (!slot_is_quote()) break;
       ++used;
     }
@@ -169,7 +178,7 @@ struct Layouter {
   // Turns the rest of the current code run into blank cells.
   void shrink_run() {
     seek_slot();
-    if (at_end) fail("the picture has too few code cells for the program text", true);
+    if (at_end) fail_out_of_room();
     auto& runs = rows[row];
     const int rest = runs[run].length - used;
     if (used == 0) {
@@ -238,11 +247,15 @@ struct Layouter {
   // Writes one indivisible piece of text (a token, a quote, an escape).
   // `code_after` says whether code follows it, where fill needs a comment.
   void place_atom(const std::string& atom, bool needs_separation, bool code_after) {
+    if (static_cast<int>(atom.size()) > longest_code_run) {
+      fail("no code run is long enough for '" + atom + "' (" + std::to_string(atom.size()) +
+           " cells); give the picture wider runs of code");
+    }
     int fruitless = 0;
     for (;;) {
       leave_comment(atom.size());
       const int r = room();
-      if (at_end) fail("the picture has too few code cells for the program text", true);
+      if (at_end) fail_out_of_room();
       const BreakKind b = break_after();
       const bool separate = needs_separation && !separated;
       const int need = (separate ? (blank_pads ? 1 : 4) : 0) + static_cast<int>(atom.size());
@@ -478,25 +491,30 @@ Layouter lay_out_opening(const Picture& picture, const ProgramPieces& pieces,
                          const LayoutOptions& options) {
   Layouter l;
   l.rows = picture_rows(picture);
+  l.code_cells = count_cells(picture, Cell::kCode);
+  for (const auto& runs : l.rows) {
+    for (const LayoutRun& run : runs) {
+      if (run.kind == LayoutRun::kCode) l.longest_code_run = std::max(l.longest_code_run, run.length);
+    }
+  }
   l.words = options.comment_words.empty() ? "x" : options.comment_words;
   for (const std::string& header : pieces.headers) {
-    while (l.room() < 2) {
-      if (l.at_end) l.fail("the picture has too few code cells for the program text", true);
-      l.shrink_run();
-    }
-    l.open_comment();
-    while (true) {
-      Layouter attempt = l;
-      if (attempt.try_directive(header)) {
-        l = attempt;
-        break;
+    const std::string failure = "no row ends with room for the include line of " + header +
+                                "; give a row near the top a code run of " +
+                                std::to_string(header.size() + 11) + " cells at its right end";
+    try {
+      while (l.room() < 2) l.shrink_run();
+      l.open_comment();
+      while (true) {
+        Layouter attempt = l;
+        if (attempt.try_directive(header)) {
+          l = attempt;
+          break;
+        }
+        l.pad(1);
       }
-      if (l.room() == 0 && l.at_end) {
-        l.fail("no row ends with room for the include line of " + header +
-               "; give a row a longer code run at its right end",
-               true);
-      }
-      l.pad(1);
+    } catch (const LayoutFailure&) {
+      l.fail(failure);
     }
   }
   std::string previous = "\n";
@@ -532,6 +550,15 @@ std::string tail_to_x(const std::string& tail, int tail_key) {
 
 Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int key,
                        const LayoutOptions& options) {
+  // The program's buffers hold 10000 bytes: the rendered picture (with the two
+  // palette bytes and its end) must fit, and so must the program text.
+  std::size_t rendered = picture.rows.empty() ? 0 : picture.rows.size() - 1;
+  for (const auto& row : picture.rows) rendered += row.size();
+  if (rendered + 3 > kProgramBufferSize) {
+    throw PortraitError("the picture has " + std::to_string(rendered) +
+                        " cells but the program prints at most " +
+                        std::to_string(kProgramBufferSize - 3) + "; draw it smaller");
+  }
   Layouter opening;
   try {
     opening = lay_out_opening(picture, pieces, options);
@@ -566,6 +593,14 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
       fitting_x = std::max(fitting_x, x_length);
       const std::size_t tail = trial.layout.tail.size();
       if (tail == x_length && f_length >= minimal) {
+        const std::size_t text = trial.layout.opening.size() + 2 * tail +
+                                 trial.layout.joint.size() + f_length;
+        if (text >= kProgramBufferSize) {
+          throw PortraitError("the picture has " +
+                              std::to_string(count_cells(picture, Cell::kCode)) +
+                              " code cells, more than the program's text buffer holds; draw it "
+                              "with fewer code cells");
+        }
         if (has_trigraph(tail_to_x(trial.layout.tail, key))) {
           last = {"the stored x would hold a trigraph under tail key " + std::to_string(key), 0,
                   0, false};

@@ -1,0 +1,170 @@
+#include "layout.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "encoding.h"
+#include "error.h"
+#include "file_io.h"
+#include "portrait.h"
+#include "program_logic.h"
+#include "text_picture.h"
+
+namespace portrait {
+namespace {
+
+std::string logic() { return read_file(program_logic_path()); }
+
+// A text picture `width` x `height` of code cells, with `paint` changing cells.
+std::string drawing(int width, int height,
+                    const std::function<char(int row, int column)>& paint = nullptr) {
+  std::string text;
+  for (int r = 0; r < height; ++r) {
+    for (int c = 0; c < width; ++c) text += paint ? paint(r, c) : '#';
+    text += '\n';
+  }
+  return text;
+}
+
+BuiltProgram build(const std::string& picture_text, long clock = 92) {
+  return build_program(parse_text_picture(picture_text, "fixture.txt"), logic(),
+                       program_logic_path(), clock);
+}
+
+// Every byte of the stored x and f can stand raw inside their literals.
+void expect_storable(const BuiltProgram& built) {
+  for (const std::string* text : {&built.texts.x, &built.texts.f}) {
+    for (char c : *text) {
+      ASSERT_TRUE(is_storable_byte(static_cast<unsigned char>(c)))
+          << "byte " << int(c) << " in " << (text == &built.texts.x ? "x" : "f");
+    }
+  }
+}
+
+// Positions of the text that change with the clock: the fill.
+std::vector<std::size_t> fill_positions(const BuiltProgram& built) {
+  const std::string other = run_program_logic(built.texts, 92 ^ 0x3ff).printed;
+  std::vector<std::size_t> positions;
+  for (std::size_t i = 0; i < built.source.size(); ++i) {
+    if (built.source[i] != other[i]) positions.push_back(i);
+  }
+  return positions;
+}
+
+TEST(Layout, FillsEveryCodeCellAndKeepsThePictureShape) {
+  // Fill in the upper part falls in x's literal, fill in the lower part in the code.
+  const std::string picture = drawing(70, 40, [](int r, int c) {
+    if (r >= 8 && r < 14 && c >= 20 && c < 50) return '.';
+    if (r >= 33 && r < 37 && c >= 25 && c < 45) return '.';
+    return '#';
+  });
+  const BuiltProgram built = build(picture);
+  expect_storable(built);
+  // Every row of the picture is a line of the program, as wide as the picture.
+  std::size_t line_begin = 0, rows = 0;
+  while (line_begin < built.source.size()) {
+    const std::size_t end = built.source.find('\n', line_begin);
+    EXPECT_LE(end - line_begin, 70u) << "row " << rows + 1;
+    line_begin = end + 1;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 40u);
+  // Most fill cells keep their fill; the rest became plus marks or comment marks.
+  EXPECT_GT(fill_positions(built).size(), 6u * 30 + 4u * 20 - 6 * 2 - 4 * 4 - 10);
+  EXPECT_LT(built.layout.nudged_cells, 20);
+}
+
+TEST(Layout, IsReproducibleAndDiffersOnlyInFillAcrossClockValues) {
+  const std::string picture = drawing(64, 40, [](int r, int c) {
+    return r % 7 == 3 && c > 10 && c < 50 ? '.' : '#';
+  });
+  const BuiltProgram first = build(picture, 5);
+  EXPECT_EQ(build(picture, 5).source, first.source);
+  const BuiltProgram other = build(picture, 700);
+  ASSERT_EQ(other.source.size(), first.source.size());
+  EXPECT_EQ(other.program_text, first.program_text);
+}
+
+TEST(Layout, PicturesTooSmallOrTooLargeAreRefused) {
+  const struct {
+    const char* what;
+    std::string picture;
+    const char* message;
+  } cases[] = {
+      {"too few code cells", drawing(40, 20), "too few code cells"},
+      {"more cells than the program prints", drawing(120, 90), "at most 9997"},
+      {"no row with room for an include line", drawing(60, 60, [](int, int c) {
+         return c % 2 ? ' ' : '#';
+       }),
+       "include line"},
+  };
+  for (const auto& c : cases) {
+    try {
+      build(c.picture);
+      ADD_FAILURE() << c.what << ": built";
+    } catch (const PortraitError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
+          << c.what << ": " << error.what();
+    }
+  }
+}
+
+TEST(Layout, NudgesOnlyWhatTheRulesForbid) {
+  // Rows count from 0. Row 12 holds one code cell: inside x's literal it would print a lone quote.
+  // Row 14 starts with fill, which inside a literal has nowhere to go.
+  // Row 16 has fill two cells wide: too narrow for its plus marks.
+  const std::string picture = drawing(66, 40, [](int r, int c) {
+    if (r == 12) return c == 30 ? '#' : ' ';
+    if (r == 14 && c < 5) return '.';
+    if (r == 16 && (c == 20 || c == 21)) return '.';
+    return '#';
+  });
+  const BuiltProgram built = build(picture);
+  expect_storable(built);
+  EXPECT_GE(built.layout.nudged_cells, 1 + 5 + 2);
+  EXPECT_LE(built.layout.nudged_cells, 1 + 5 + 2 + 12);
+  const LayoutRows& rows = built.layout.rows;
+  EXPECT_TRUE(rows[12].empty()) << "the lone cell became blank";
+  EXPECT_EQ(rows[14].front().kind, LayoutRun::kBlank);
+}
+
+TEST(Layout, TokensFitShortRuns) {
+  // Runs of nine cells, with a break after each: the longest tokens just fit,
+  // and no token may be cut by a break.
+  const std::string picture = drawing(76, 50, [](int r, int c) {
+    if (r < 2) return '#';
+    return c % 10 < 9 ? '#' : ' ';
+  });
+  const BuiltProgram built = build(picture);
+  expect_storable(built);
+  // Runs shorter than the longest token cannot hold the program.
+  EXPECT_THROW(build(drawing(76, 50, [](int r, int c) { return r < 2 || c % 7 < 5 ? '#' : ' '; })),
+               PortraitError);
+}
+
+TEST(Encoding, DescribesRowsInExactlyTheAskedLength) {
+  const LayoutRows rows = {
+      {{LayoutRun::kCode, 40}, {LayoutRun::kBlank, 60}, {LayoutRun::kMarkedFill, 10}},
+      {},
+      {{LayoutRun::kFill, 3}, {LayoutRun::kCode, 2}}};
+  // 40 = 34 + 6, 60 = 48 + 12, marked 10 = mark, 7, 1, mark; two line ends.
+  ASSERT_EQ(minimal_picture_length(rows), 2u + 2 + 4 + 2 + 2);
+  const std::string minimal = encode_picture(rows, 12);
+  EXPECT_EQ(minimal, std::string("~b[7*)#*!!%^"));
+  const std::string longer = encode_picture(rows, 20);
+  EXPECT_EQ(longer.size(), 20u);
+  // Splitting code runs draws the same picture.
+  BuiltInTexts texts;
+  texts.x = std::string(200, 'q');
+  texts.f = minimal;
+  const std::string drawn = run_program_logic(texts, 0).printed;
+  texts.f = longer;
+  EXPECT_EQ(run_program_logic(texts, 0).printed, drawn);
+  EXPECT_THROW(encode_picture(rows, 11), PortraitError);
+  for (char c : longer) EXPECT_TRUE(is_storable_byte(static_cast<unsigned char>(c)));
+}
+
+}  // namespace
+}  // namespace portrait
