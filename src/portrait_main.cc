@@ -30,8 +30,7 @@ const char kUsage[] =
     "  -h, --help            show this help\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
-  std::fprintf(stderr, "portrait: %s\nTry 'portrait --help' for more information.\n",
-               message.c_str());
+  std::fprintf(stderr, "portrait: %s (see portrait --help)\n", message.c_str());
   std::exit(2);
 }
 

@@ -1,0 +1,76 @@
+#include "portrait.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "file_io.h"
+#include "process.h"
+#include "program_logic.h"
+#include "text_picture.h"
+
+namespace portrait {
+namespace {
+
+std::string drawing(int width, int height, const std::function<char(int, int)>& paint) {
+  std::string text;
+  for (int r = 0; r < height; ++r) {
+    for (int c = 0; c < width; ++c) text += paint(r, c);
+    text += '\n';
+  }
+  return text;
+}
+
+// Builds `source` with a real compiler and runs it with the clock at `clock`.
+std::string compile_and_run(const std::string& source, const std::string& compiler,
+                            const std::string& standard, long clock) {
+  char dir_template[] = "/tmp/portrait_test_XXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  write_file_atomically(dir + "/p.cpp", source);
+  const ProcessResult compiled =
+      run_process({compiler, "-std=" + standard, "-Wall", "-Wextra", "-pedantic-errors", "-Werror",
+                   dir + "/p.cpp", "-o", dir + "/p"});
+  EXPECT_EQ(compiled.exit_status, 0) << compiler << " -std=" << standard;
+  const ProcessResult run =
+      run_process({dir + "/p"}, {"LD_PRELOAD=" PORTRAIT_FAKETIME_LIBRARY, "FAKETIME_FMT=%s",
+                                 "FAKETIME=" + std::to_string(clock)});
+  EXPECT_EQ(run.exit_status, 0);
+  unlink((dir + "/p.cpp").c_str());
+  unlink((dir + "/p").c_str());
+  rmdir(dir.c_str());
+  return run.output;
+}
+
+TEST(BuiltPrograms, CompileCleanlyAndPrintThemselves) {
+  const struct {
+    const char* what;
+    std::string picture;
+  } fixtures[] = {
+      {"fill in the literals and in the code", drawing(70, 40, [](int r, int c) {
+         if (r >= 8 && r < 14 && c >= 20 && c < 50) return '.';
+         if (r >= 33 && r < 37 && c >= 25 && c < 45) return '.';
+         return '#';
+       })},
+      {"short runs, a lone cell, fill at a row's start", drawing(76, 50, [](int r, int c) {
+         if (r < 2) return '#';
+         if (r == 12) return c == 30 ? '#' : ' ';
+         if (r == 14 && c < 5) return '.';
+         return c % 10 < 9 ? '#' : ' ';
+       })},
+  };
+  const std::string logic = read_file(program_logic_path());
+  for (const auto& fixture : fixtures) {
+    SCOPED_TRACE(fixture.what);
+    const long clock = 33;  // both palette characters '?': the worst case for trigraphs
+    const BuiltProgram built = build_program(parse_text_picture(fixture.picture, "fixture.txt"),
+                                             logic, program_logic_path(), clock);
+    EXPECT_EQ(compile_and_run(built.source, "g++", "c++11", clock), built.source);
+    EXPECT_EQ(compile_and_run(built.source, "clang++", "c++2b", clock), built.source);
+  }
+}
+
+}  // namespace
+}  // namespace portrait
