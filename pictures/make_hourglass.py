@@ -7,12 +7,13 @@ Run it to regenerate pictures/hourglass.txt:  python3 pictures/make_hourglass.py
 import math
 import sys
 
-WIDTH = 80          # the plates; nothing is wider
-KNOB = 22           # the knob on top: the include lines fit it
+WIDTH = 79          # the plates; nothing is wider
+KNOB = 21           # the knob on top: the include lines fit it
 BULB_ROWS = 21      # rows of each bulb
-BULB = 74           # widest row of a bulb
-NECK = 6            # narrowest row, between the bulbs
+BULB = 73           # widest row of a bulb
+NECK = 7            # narrowest row, between the bulbs
 WALL = 3            # glass wall, in cells, at each side of the sand
+STREAM = 3          # the sand falling through the neck
 
 
 def centred(cells):
@@ -25,7 +26,7 @@ def bulb_width(i):
     t = i / (BULB_ROWS - 1)
     shape = math.cos(t * math.pi / 2) ** 0.8
     w = NECK + (BULB - NECK) * shape
-    return int(round(w / 2)) * 2
+    return int(round((w - 1) / 2)) * 2 + 1
 
 
 def row(width, sand_from, sand_width):
@@ -52,7 +53,7 @@ def main():
         if i >= 11:
             sand = w - 2 * WALL
         if i == BULB_ROWS - 1:
-            sand = 2
+            sand = STREAM
         lines.append(centred(row(w, 0, max(sand, 0))))
     # Lower bulb: a thin stream falls from the neck onto a heap at the bottom.
     for i in range(BULB_ROWS):
@@ -60,7 +61,7 @@ def main():
         heap_rows = 6
         sand = 0
         if i < BULB_ROWS - heap_rows:
-            sand = 2 if i < BULB_ROWS - heap_rows - 1 else 4
+            sand = STREAM if i < BULB_ROWS - heap_rows - 1 else STREAM + 2
         else:
             k = i - (BULB_ROWS - heap_rows) + 1
             sand = min(w - 2 * WALL, 4 + k * 7)
