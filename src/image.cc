@@ -1,14 +1,16 @@
 #include "image.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 
 namespace portrait {
 
 namespace {
 
-constexpr int kSampleLevels = 65536;
+// Both sRGB curves are tabulated at this many even steps and interpolated linearly between them,
+// which stays within 2e-5 of the exact curves and keeps the tables small enough for the cache.
+constexpr int kCurveSteps = 4096;
 
 // sRGB curve from encoded value to linear light, both in 0..1.
 double srgb_to_linear(double encoded) {
@@ -20,22 +22,39 @@ double linear_to_srgb(double linear) {
   return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
 }
 
-// Both curves tabulated at 16-bit resolution, built once on first use.
-struct SrgbTables {
-  std::array<float, kSampleLevels> to_linear;
-  std::array<float, kSampleLevels> to_encoded;
-  SrgbTables() {
-    for (int i = 0; i < kSampleLevels; ++i) {
-      to_linear[i] = static_cast<float>(srgb_to_linear(i / 65535.0));
-      to_encoded[i] = static_cast<float>(linear_to_srgb(i / 65535.0));
+// A curve on 0..1 sampled at kCurveSteps + 1 points (one extra so interpolation needs no check).
+struct CurveTable {
+  std::array<float, kCurveSteps + 2> points;
+  explicit CurveTable(double (*curve)(double)) {
+    for (int i = 0; i <= kCurveSteps; ++i)
+      points[i] = static_cast<float>(curve(double(i) / kCurveSteps));
+    points[kCurveSteps + 1] = points[kCurveSteps];
+  }
+  // The curve at x, clamped to 0..1.
+  float at(float x) const {
+    const float scaled = std::min(std::max(x, 0.0f), 1.0f) * kCurveSteps;
+    const int index = static_cast<int>(scaled);
+    return points[index] + (scaled - index) * (points[index + 1] - points[index]);
+  }
+};
+
+// Linear light of every 8-bit sample, times the Rec. 709 weight of each channel, exact.
+struct WeightedSamples8 {
+  std::array<float, 256> red, green, blue;
+  WeightedSamples8() {
+    for (int i = 0; i < 256; ++i) {
+      const double linear = srgb_to_linear(i / 255.0);
+      red[i] = static_cast<float>(0.2126 * linear);
+      green[i] = static_cast<float>(0.7152 * linear);
+      blue[i] = static_cast<float>(0.0722 * linear);
     }
   }
 };
 
-const SrgbTables& srgb_tables() {
-  static const std::unique_ptr<SrgbTables> tables = std::make_unique<SrgbTables>();
-  return *tables;
-}
+// Built when the program starts; nothing converts colours before main.
+const CurveTable kToLinear(srgb_to_linear);
+const CurveTable kToEncoded(linear_to_srgb);
+const WeightedSamples8 kWeighted8;
 
 }  // namespace
 
@@ -46,13 +65,16 @@ bool image_size_allowed(std::int64_t width, std::int64_t height) {
 
 float luminance_from_rgb16(std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
   if (red == green && green == blue) return red / 65535.0f;
-  const SrgbTables& tables = srgb_tables();
-  float linear = 0.2126f * tables.to_linear[red] + 0.7152f * tables.to_linear[green] +
-                 0.0722f * tables.to_linear[blue];
-  long index = std::lround(linear * 65535.0f);
-  if (index < 0) index = 0;
-  if (index > 65535) index = 65535;
-  return tables.to_encoded[static_cast<std::size_t>(index)];
+  constexpr float kScale = 1 / 65535.0f;
+  const float linear = 0.2126f * kToLinear.at(red * kScale) +
+                       0.7152f * kToLinear.at(green * kScale) +
+                       0.0722f * kToLinear.at(blue * kScale);
+  return kToEncoded.at(linear);
+}
+
+float luminance_from_rgb8(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  if (red == green && green == blue) return red / 255.0f;
+  return kToEncoded.at(kWeighted8.red[red] + kWeighted8.green[green] + kWeighted8.blue[blue]);
 }
 
 }  // namespace portrait

@@ -27,7 +27,11 @@ bool image_size_allowed(std::int64_t width, std::int64_t height);
 // The samples are linearised with the sRGB curve, weighted with the Rec. 709 coefficients
 // (0.2126 R + 0.7152 G + 0.0722 B) and the resulting relative luminance is encoded back with
 // the sRGB curve, so a grey keeps its own value and colours are ordered as a viewer sees them.
+// Tabulated curves, interpolated, keep it within 2e-5 of the exact value.
 float luminance_from_rgb16(std::uint16_t red, std::uint16_t green, std::uint16_t blue);
+
+// The same for 8-bit samples (0..255), with exact tables for the linearisation; faster.
+float luminance_from_rgb8(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
 }  // namespace portrait
 

@@ -26,6 +26,20 @@ TEST(LuminanceFromRgb16, NearGreyColoursStayNearTheirGrey) {
   EXPECT_NEAR(luminance_from_rgb16(30001, 30000, 30000), grey, 1e-4);
 }
 
+TEST(LuminanceFromRgb8, AgreesWithTheSixteenBitVersion) {
+  for (int red = 0; red < 256; red += 15) {
+    for (int green = 0; green < 256; green += 17) {
+      for (int blue = 0; blue < 256; blue += 51) {
+        const auto r = static_cast<std::uint8_t>(red), g = static_cast<std::uint8_t>(green),
+                   b = static_cast<std::uint8_t>(blue);
+        EXPECT_NEAR(luminance_from_rgb8(r, g, b), luminance_from_rgb16(r * 257, g * 257, b * 257),
+                    3e-5)
+            << red << "," << green << "," << blue;
+      }
+    }
+  }
+}
+
 TEST(ImageSizeAllowed, ChecksSidesAndArea) {
   struct Case {
     std::int64_t width, height;

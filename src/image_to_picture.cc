@@ -19,7 +19,7 @@ constexpr int kBins = 256;
 int bin_of(float lightness) {
   if (!(lightness > 0.0f)) return 0;
   if (lightness >= 1.0f) return kBins - 1;
-  return static_cast<int>(std::lround(lightness * (kBins - 1)));
+  return static_cast<int>(lightness * (kBins - 1) + 0.5f);
 }
 
 // Lightness halfway between two bins.
@@ -71,8 +71,8 @@ Tone tone_of(double lightness, const Levels& levels) {
 }
 
 // Lightness of a pixel seen over the background: white, or black with invert.
-inline double composite(const Image& image, std::size_t index, double background) {
-  const double alpha = std::clamp(static_cast<double>(image.alpha[index]), 0.0, 1.0);
+inline float composite(const Image& image, std::size_t index, float background) {
+  const float alpha = std::clamp(image.alpha[index], 0.0f, 1.0f);
   return alpha * image.luminance[index] + (1 - alpha) * background;
 }
 
@@ -83,23 +83,33 @@ struct Bounds {
 };
 
 Bounds content_bounds(const Image& image, const Levels& levels, bool invert) {
-  const double background = invert ? 0.0 : 1.0;
+  const float background = invert ? 0.0f : 1.0f;
   const Tone blank_tone = invert ? Tone::kDark : Tone::kLight;
   Bounds bounds{image.width, image.height, 0, 0};
   for (int y = 0; y < image.height; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * image.width;
-    int first = -1, last = -1;
-    for (int x = 0; x < image.width; ++x) {
-      if (tone_of(composite(image, row + x, background), levels) != blank_tone) {
-        if (first < 0) first = x;
-        last = x;
+    auto shows = [&](int x) {
+      return tone_of(composite(image, row + x, background), levels) != blank_tone;
+    };
+    // Only the parts of the row outside the bounds so far can widen them.
+    bool any = false;
+    for (int x = 0; x < bounds.left; ++x) {
+      if (shows(x)) {
+        bounds.left = x;
+        any = true;
       }
     }
-    if (first < 0) continue;
-    bounds.left = std::min(bounds.left, first);
-    bounds.right = std::max(bounds.right, last + 1);
-    bounds.top = std::min(bounds.top, y);
-    bounds.bottom = y + 1;
+    for (int x = image.width - 1; x >= bounds.right; --x) {
+      if (shows(x)) {
+        bounds.right = x + 1;
+        any = true;
+      }
+    }
+    for (int x = bounds.left; x < bounds.right && !any; ++x) any = shows(x);
+    if (any) {
+      bounds.top = std::min(bounds.top, y);
+      bounds.bottom = y + 1;
+    }
   }
   return bounds;
 }
@@ -128,7 +138,7 @@ std::vector<Edge> cell_edges(int length, long count) {
 // row edge, interpolating inside the pixel an edge cuts, so cells may be larger or smaller than
 // pixels. Memory is one value per cell corner.
 std::vector<double> cell_averages(const Image& image, const Bounds& bounds, long columns, long rows,
-                                  double background) {
+                                  float background) {
   const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
   const std::vector<Edge> column_edges = cell_edges(width, columns);
   const std::vector<Edge> row_edges = cell_edges(height, rows);
@@ -251,7 +261,7 @@ Picture image_to_picture(const Image& image, int columns, const CellOptions& opt
                         std::to_string(kMaxPictureCells) + " cells in all; give fewer columns");
   }
 
-  const double background = options.invert ? 0.0 : 1.0;
+  const float background = options.invert ? 0.0f : 1.0f;
   const std::vector<double> averages = cell_averages(image, bounds, columns, rows, background);
   picture.rows.resize(static_cast<std::size_t>(rows));
   for (long r = 0; r < rows; ++r) {

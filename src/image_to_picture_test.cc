@@ -33,9 +33,8 @@ void paint(Image& image, int left, int top, int right, int bottom, float luminan
 }
 
 float rgb8(int red, int green, int blue) {
-  return luminance_from_rgb16(static_cast<std::uint16_t>(red * 257),
-                              static_cast<std::uint16_t>(green * 257),
-                              static_cast<std::uint16_t>(blue * 257));
+  return luminance_from_rgb8(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                             static_cast<std::uint8_t>(blue));
 }
 
 CellOptions with_levels(double low, double high, bool invert = false) {

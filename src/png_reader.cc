@@ -99,29 +99,31 @@ bool read_header(PngHandles& handles, PngLayout& layout) {
   return true;
 }
 
-// One sample of a decoded row widened to 16 bits.
-inline std::uint16_t sample16(const png_byte* at, bool sixteen_bit) {
-  return sixteen_bit ? static_cast<std::uint16_t>(at[0] << 8 | at[1])
-                     : static_cast<std::uint16_t>(at[0] * 257);
+// One 16-bit sample of a decoded row, stored most significant byte first.
+inline std::uint16_t sample16(const png_byte* at) {
+  return static_cast<std::uint16_t>(at[0] << 8 | at[1]);
 }
 
 // Converts one decoded row (grey, grey+alpha, RGB or RGBA) into lightness and opacity.
 void convert_row(const png_byte* row, const PngLayout& layout, float* luminance, float* alpha) {
   const int step = layout.sixteen_bit ? 2 : 1;
-  const bool has_alpha = layout.channels == 2 || layout.channels == 4;
-  const bool colour = layout.channels >= 3;
+  const int channels = layout.channels;
+  const bool has_alpha = channels == 2 || channels == 4;
+  const bool colour = channels >= 3;
   for (std::uint32_t x = 0; x < layout.width; ++x) {
-    const png_byte* pixel = row + std::size_t{x} * layout.channels * step;
-    if (colour) {
-      luminance[x] = luminance_from_rgb16(sample16(pixel, layout.sixteen_bit),
-                                          sample16(pixel + step, layout.sixteen_bit),
-                                          sample16(pixel + 2 * step, layout.sixteen_bit));
-    } else {
-      luminance[x] = sample16(pixel, layout.sixteen_bit) / 65535.0f;
+    const png_byte* pixel = row + std::size_t{x} * channels * step;
+    if (!layout.sixteen_bit) {
+      luminance[x] = colour ? luminance_from_rgb8(pixel[0], pixel[1], pixel[2]) : pixel[0] / 255.0f;
+      alpha[x] = has_alpha ? pixel[channels - 1] / 255.0f : 1.0f;
+      continue;
     }
-    alpha[x] = has_alpha
-                   ? sample16(pixel + (layout.channels - 1) * step, layout.sixteen_bit) / 65535.0f
-                   : 1.0f;
+    if (colour) {
+      luminance[x] =
+          luminance_from_rgb16(sample16(pixel), sample16(pixel + 2), sample16(pixel + 4));
+    } else {
+      luminance[x] = sample16(pixel) / 65535.0f;
+    }
+    alpha[x] = has_alpha ? sample16(pixel + (channels - 1) * 2) / 65535.0f : 1.0f;
   }
 }
 

@@ -84,7 +84,7 @@ void expected_pixel(const PngPicture& picture, std::size_t index, float& luminan
   switch (picture.colour_type) {
     case PNG_COLOR_TYPE_PALETTE: {
       const std::uint8_t* rgb = &picture.palette[s[0] * 3u];
-      luminance = luminance_from_rgb16(rgb[0] * 257, rgb[1] * 257, rgb[2] * 257);
+      luminance = luminance_from_rgb8(rgb[0], rgb[1], rgb[2]);
       if (s[0] < picture.palette_alpha.size()) alpha = picture.palette_alpha[s[0]] / 255.0f;
       return;
     }
@@ -95,7 +95,11 @@ void expected_pixel(const PngPicture& picture, std::size_t index, float& luminan
       if (picture.has_transparent_colour && s[0] == picture.transparent_grey) alpha = 0;
       return;
     default:
-      luminance = luminance_from_rgb16(widen(s[0]), widen(s[1]), widen(s[2]));
+      luminance = picture.bit_depth == 8
+                      ? luminance_from_rgb8(static_cast<std::uint8_t>(s[0]),
+                                            static_cast<std::uint8_t>(s[1]),
+                                            static_cast<std::uint8_t>(s[2]))
+                      : luminance_from_rgb16(widen(s[0]), widen(s[1]), widen(s[2]));
       if (channels == 4) alpha = static_cast<float>(s[3]) / max;
       if (picture.has_transparent_colour && s[0] == picture.transparent_rgb[0] &&
           s[1] == picture.transparent_rgb[1] && s[2] == picture.transparent_rgb[2]) {

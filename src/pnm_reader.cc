@@ -203,6 +203,11 @@ float pixel_luminance(const std::int64_t* samples, int channels, std::int64_t ma
   if (channels == 1 || (samples[0] == samples[1] && samples[1] == samples[2])) {
     return static_cast<float>(static_cast<double>(samples[0]) / maxval);
   }
+  if (maxval == 255) {
+    return luminance_from_rgb8(static_cast<std::uint8_t>(samples[0]),
+                               static_cast<std::uint8_t>(samples[1]),
+                               static_cast<std::uint8_t>(samples[2]));
+  }
   auto widen = [maxval](std::int64_t value) {
     return static_cast<std::uint16_t>((value * 65535 + maxval / 2) / maxval);
   };

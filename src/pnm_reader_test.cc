@@ -22,9 +22,8 @@ std::string read_error(const std::string& bytes) {
 }
 
 float rgb8(int red, int green, int blue) {
-  return luminance_from_rgb16(static_cast<std::uint16_t>(red * 257),
-                              static_cast<std::uint16_t>(green * 257),
-                              static_cast<std::uint16_t>(blue * 257));
+  return luminance_from_rgb8(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                             static_cast<std::uint8_t>(blue));
 }
 
 TEST(ReadPnm, DecodesEveryVariant) {
