@@ -19,3 +19,10 @@ list(APPEND PORTRAIT_IMAGE_TESTS
   image_to_picture_test.cc
 )
 list(APPEND PORTRAIT_IMAGE_LIBRARIES PNG::PNG)
+
+# Benchmarks of the image path, built when Google Benchmark is installed; not run by CTest.
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  add_executable(portrait_image_benchmark image_benchmark.cc png_writer_for_tests.cc)
+  target_link_libraries(portrait_image_benchmark PRIVATE portrait_lib benchmark::benchmark)
+endif()

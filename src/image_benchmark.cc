@@ -1,0 +1,93 @@
+// Speed of reading images and turning them into cells, at the sizes the builder must handle:
+// a 4096x4096 photo down to 80 columns should take well under a second including decoding.
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+
+#include "image_reader.h"
+#include "image_to_picture.h"
+#include "png_writer_for_tests.h"
+
+namespace portrait {
+namespace {
+
+constexpr int kPhotoSide = 4096;
+
+// A photo-like RGB picture: smooth gradients with noise, so it compresses as photos do.
+PngPicture photo_picture() {
+  PngPicture picture;
+  picture.width = picture.height = kPhotoSide;
+  picture.colour_type = PNG_COLOR_TYPE_RGB;
+  picture.samples.resize(static_cast<std::size_t>(kPhotoSide) * kPhotoSide * 3);
+  std::uint32_t noise = 12345;
+  std::size_t at = 0;
+  for (int y = 0; y < kPhotoSide; ++y) {
+    for (int x = 0; x < kPhotoSide; ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      const int jitter = static_cast<int>(noise >> 28);
+      picture.samples[at++] = static_cast<std::uint16_t>((x / 16 + jitter) & 255);
+      picture.samples[at++] = static_cast<std::uint16_t>((y / 16 + jitter) & 255);
+      picture.samples[at++] = static_cast<std::uint16_t>(((x ^ y) / 32 + jitter) & 255);
+    }
+  }
+  return picture;
+}
+
+const std::string& photo_png() {
+  static const std::string png = write_png(photo_picture());
+  return png;
+}
+
+const std::string& photo_ppm() {
+  static const std::string ppm = [] {
+    const PngPicture picture = photo_picture();
+    std::string bytes = "P6\n4096 4096\n255\n";
+    for (std::uint16_t sample : picture.samples) bytes += static_cast<char>(sample);
+    return bytes;
+  }();
+  return ppm;
+}
+
+void BM_ReadPng4096(benchmark::State& state) {
+  const std::string& png = photo_png();
+  for (auto _ : state) benchmark::DoNotOptimize(read_image(png, "photo.png"));
+}
+BENCHMARK(BM_ReadPng4096)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPpm4096(benchmark::State& state) {
+  const std::string& ppm = photo_ppm();
+  for (auto _ : state) benchmark::DoNotOptimize(read_image(ppm, "photo.ppm"));
+}
+BENCHMARK(BM_ReadPpm4096)->Unit(benchmark::kMillisecond);
+
+// The whole image path for a big photo: decode, compute levels, cut and scale to 80 columns.
+void BM_Png4096To80Columns(benchmark::State& state) {
+  const std::string& png = photo_png();
+  for (auto _ : state) {
+    const Image image = read_image(png, "photo.png");
+    benchmark::DoNotOptimize(image_to_picture(image, 80, CellOptions{}));
+  }
+}
+BENCHMARK(BM_Png4096To80Columns)->Unit(benchmark::kMillisecond);
+
+void BM_Image4096To80Columns(benchmark::State& state) {
+  const Image image = read_image(photo_png(), "photo.png");
+  for (auto _ : state) benchmark::DoNotOptimize(image_to_picture(image, 80, CellOptions{}));
+}
+BENCHMARK(BM_Image4096To80Columns)->Unit(benchmark::kMillisecond);
+
+void BM_Icon16To80Columns(benchmark::State& state) {
+  Image icon;
+  icon.width = icon.height = 16;
+  for (int i = 0; i < 256; ++i) icon.luminance.push_back(static_cast<float>(i % 7) / 6);
+  icon.alpha.assign(256, 1.0f);
+  for (auto _ : state) benchmark::DoNotOptimize(image_to_picture(icon, 80, CellOptions{}));
+}
+BENCHMARK(BM_Icon16To80Columns)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace portrait
+
+BENCHMARK_MAIN();
