@@ -1,0 +1,25 @@
+#!/bin/sh
+# Builds everything and runs every test. On a Debian machine it first installs
+# what is missing: the compilers, CMake and Ninja, GoogleTest, libpng, and the
+# tools the tests use (libfaketime, valgrind, clang's sanitizer runtime).
+set -eu
+cd "$(dirname "$0")/.."
+
+packages="cmake g++ clang ninja-build libgtest-dev libpng-dev faketime valgrind libclang-rt-dev"
+if command -v dpkg >/dev/null 2>&1; then
+  missing=""
+  for package in $packages; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing="$missing $package"
+  done
+  if [ -n "$missing" ]; then
+    sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo apt-get update
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+  fi
+fi
+
+cmake -S . -B build -G Ninja -DPORTRAIT_WERROR=ON
+cmake --build build
+ctest --test-dir build --output-on-failure -j "$(nproc)"
