@@ -602,9 +602,8 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
                               "with fewer code cells");
         }
         if (has_trigraph(tail_to_x(trial.layout.tail, key))) {
-          last = {"the stored x would hold a trigraph under tail key " + std::to_string(key), 0,
-                  0, false};
-          break;
+          throw TailKeyUnsuitable("the stored x would hold a trigraph under tail key " +
+                                  std::to_string(key));
         }
         return trial.layout;
       }

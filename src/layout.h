@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "picture.h"
 #include "program_text.h"
 
@@ -37,6 +38,11 @@ struct Layout {
 
 struct LayoutOptions {
   std::string comment_words = "selfportrait";  // what padding comments say
+};
+
+// The layout failed for a reason that another tail key may not have.
+struct TailKeyUnsuitable : PortraitError {
+  using PortraitError::PortraitError;
 };
 
 // Lays the program out in the picture with this tail key, or throws

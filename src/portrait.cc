@@ -9,14 +9,11 @@
 
 namespace portrait {
 
-BuiltProgram build_program(const Picture& picture, const std::string& logic,
-                           const std::string& logic_name, long clock,
-                           const LayoutOptions& options) {
-  BuiltProgram built;
-  ProgramPieces pieces;
+LaidOutProgram lay_out_logic(const Picture& picture, const std::string& logic,
+                             const std::string& logic_name, const LayoutOptions& options) {
+  LaidOutProgram program;
   std::string failure = "no tail key suits the program's characters; use fewer kinds of them";
-  bool laid_out = false;
-  for (int key = 1; key < 128 && !laid_out; ++key) {
+  for (int key = 1; key < 128; ++key) {
     // Letters the key would turn into bytes x cannot store are no names and no comment words.
     std::string forbidden, words;
     for (char c = 'A'; c <= 'z'; ++c) {
@@ -27,21 +24,26 @@ BuiltProgram build_program(const Picture& picture, const std::string& logic,
     }
     if (words.empty()) continue;
     try {
-      pieces = read_program_logic(logic, logic_name, forbidden);
+      program.pieces = read_program_logic(logic, logic_name, forbidden);
     } catch (const PortraitError&) {
-      continue;
+      continue;  // too few letters left for the names
     }
+    if (!tail_key_suits(key, program.pieces, words)) continue;
     LayoutOptions key_options = options;
     key_options.comment_words = words;
-    if (!tail_key_suits(key, pieces, words)) continue;
     try {
-      built.layout = lay_out_program(picture, pieces, key, key_options);
-      laid_out = true;
-    } catch (const PortraitError& error) {
+      program.layout = lay_out_program(picture, program.pieces, key, key_options);
+      return program;
+    } catch (const TailKeyUnsuitable& error) {
       failure = error.what();
     }
   }
-  if (!laid_out) throw PortraitError(failure);
+  throw PortraitError(failure);
+}
+
+BuiltProgram finish_program(const LaidOutProgram& program, long clock) {
+  BuiltProgram built;
+  built.layout = program.layout;
   const Layout& layout = built.layout;
   built.texts.opening_template = layout.opening;
   built.texts.x = tail_to_x(layout.tail, layout.tail_key);
@@ -52,8 +54,15 @@ BuiltProgram build_program(const Picture& picture, const std::string& logic,
 
   const ProgramRun run = run_program_logic(built.texts, clock);
   built.source = run.printed;
-  check_program(built.source, built.program_text, pieces, layout, clock, "the generated program");
+  check_program(built.source, built.program_text, program.pieces, layout, clock,
+                "the generated program");
   return built;
+}
+
+BuiltProgram build_program(const Picture& picture, const std::string& logic,
+                           const std::string& logic_name, long clock,
+                           const LayoutOptions& options) {
+  return finish_program(lay_out_logic(picture, logic, logic_name, options), clock);
 }
 
 }  // namespace portrait

@@ -1,0 +1,19 @@
+// Building a written program with a real compiler and running it.
+#ifndef PORTRAIT_COMPILE_CHECK_H_
+#define PORTRAIT_COMPILE_CHECK_H_
+
+#include <string>
+
+#include "program_logic.h"
+
+namespace portrait {
+
+// Compiles `source_path` with `compiler` (strict warnings, warnings as errors),
+// runs it, and throws PortraitError unless it printed what the readable logic
+// predicts from `texts` for the second it ran in.
+void compile_and_compare(const std::string& source_path, const BuiltInTexts& texts,
+                         const std::string& compiler);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_COMPILE_CHECK_H_

@@ -1,0 +1,88 @@
+#include "fit_image.h"
+
+#include <algorithm>
+
+#include "error.h"
+
+namespace portrait {
+namespace {
+
+// Fewer code cells than this can never hold the program text: it is more than
+// twice the tail, which holds all of the code.
+std::size_t least_code_cells(const std::string& logic, const std::string& logic_name) {
+  const ProgramPieces pieces = read_program_logic(logic, logic_name);
+  std::size_t tail = 0;
+  for (const ProgramToken& token : pieces.tail_tokens) tail += token.text.size();
+  return 2 * tail;
+}
+
+}  // namespace
+
+FittedImage fit_image(const Image& image, const std::string& path, const std::string& logic,
+                      const std::string& logic_name, const FitOptions& options,
+                      const LayoutOptions& layout) {
+  const Levels levels = options.cells.has_levels ? Levels{options.cells.low, options.cells.high}
+                                                 : compute_levels(image);
+  FittedImage fitted;
+  if (options.columns > 0) {
+    fitted.columns = options.columns;
+    fitted.picture = image_to_picture(image, options.columns, options.cells, levels);
+    if (count_cells(fitted.picture, Cell::kCode) == 0) {
+      throw PortraitError(path + ": the picture has no code cells at " +
+                          std::to_string(options.columns) +
+                          " columns; set --levels or try --invert");
+    }
+    try {
+      fitted.program = lay_out_logic(fitted.picture, logic, logic_name, layout);
+    } catch (const PortraitError& error) {
+      throw PortraitError(path + " at " + std::to_string(options.columns) +
+                          " columns: " + error.what());
+    }
+    return fitted;
+  }
+
+  // Code cells grow with the width, so the search starts where there are
+  // enough of them and widens the picture until the program fits.
+  const std::size_t least = least_code_cells(logic, logic_name);
+  auto code_cells_at = [&](int columns) {
+    return count_cells(image_to_picture(image, columns, options.cells, levels), Cell::kCode);
+  };
+  const int widest = std::max(1, options.max_columns);
+  int low = 1, high = widest;
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    if (code_cells_at(mid) >= least) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  std::string failure;
+  std::size_t code_cells = 0;
+  for (int columns = low; columns <= widest; ++columns) {
+    Picture picture = image_to_picture(image, columns, options.cells, levels);
+    code_cells = count_cells(picture, Cell::kCode);
+    if (code_cells < least) continue;
+    try {
+      fitted.program = lay_out_logic(picture, logic, logic_name, layout);
+      fitted.picture = std::move(picture);
+      fitted.columns = columns;
+      return fitted;
+    } catch (const PortraitError& error) {
+      failure = error.what();
+    }
+  }
+  if (code_cells == 0) {
+    throw PortraitError(path + ": no code cells at any width up to " + std::to_string(widest) +
+                        " columns; the image may be all background: set --levels or try "
+                        "--invert");
+  }
+  throw PortraitError(path + ": the program does not fit the picture at any width up to " +
+                      std::to_string(widest) + " columns (at " + std::to_string(widest) +
+                      " it has " + std::to_string(code_cells) + " code cells, the program needs "
+                      "at least " + std::to_string(least) +
+                      (failure.empty() ? "" : "; last: " + failure) +
+                      "); try --width, --levels or --invert");
+}
+
+}  // namespace portrait
