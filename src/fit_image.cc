@@ -77,12 +77,24 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
                         " columns; the image may be all background: set --levels or try "
                         "--invert");
   }
-  throw PortraitError(path + ": the program does not fit the picture at any width up to " +
-                      std::to_string(widest) + " columns (at " + std::to_string(widest) +
-                      " it has " + std::to_string(code_cells) + " code cells, the program needs "
-                      "at least " + std::to_string(least) +
-                      (failure.empty() ? "" : "; last: " + failure) +
-                      "); try --width, --levels or --invert");
+  // Wider than the limit, the program may fit: say where, so that --width can ask for it.
+  for (int columns = widest + 1; columns <= 4 * widest; ++columns) {
+    Picture picture = image_to_picture(image, columns, options.cells, levels);
+    if (count_cells(picture, Cell::kCode) < least) continue;
+    try {
+      lay_out_logic(picture, logic, logic_name, layout);
+    } catch (const PortraitError&) {
+      continue;
+    }
+    throw PortraitError(path + ": at " + std::to_string(widest) + " columns the picture has " +
+                        std::to_string(code_cells) +
+                        " code cells, too few for the program; it fits at --width " +
+                        std::to_string(columns) + " (or make more of it dark, with --levels)");
+  }
+  throw PortraitError(path + ": the program does not fit the picture at any width (at " +
+                      std::to_string(widest) + " columns it has " + std::to_string(code_cells) +
+                      " code cells" + (failure.empty() ? "" : "; " + failure) +
+                      "); try --levels or --invert");
 }
 
 }  // namespace portrait
