@@ -242,9 +242,10 @@ Picture image_to_picture(const Image& image, int columns, const CellOptions& opt
     throw PortraitError("picture width " + std::to_string(columns) +
                         " columns is too small; give at least 1 column");
   }
-  const std::size_t pixels =
-      static_cast<std::size_t>(std::max(image.width, 0)) * std::max(image.height, 0);
-  if (image.luminance.size() != pixels || image.alpha.size() != pixels) {
+  const std::size_t pixels = static_cast<std::size_t>(std::max(image.width, 0)) *
+                             static_cast<std::size_t>(std::max(image.height, 0));
+  if (image.width < 0 || image.height < 0 || image.luminance.size() != pixels ||
+      image.alpha.size() != pixels) {
     throw PortraitError("image data does not match its " + std::to_string(image.width) + "x" +
                         std::to_string(image.height) + " size; decode the image again");
   }

@@ -23,7 +23,7 @@ struct CellOptions {
 };
 
 // Largest picture image_to_picture makes, in cells (columns times rows).
-constexpr long kMaxPictureCells = 1L << 22;
+constexpr long kMaxPictureCells = 1L << 20;
 
 // Levels adapted to the image: a three-class Otsu split of the lightness histogram of its opaque
 // pixels (alpha >= 0.5), so a light icon on a transparent ground still gets all three classes.

@@ -128,6 +128,9 @@ TEST(ImageToPicture, RefusesBadArguments) {
   const Image image = canvas(4, 4, 0.0f);
   Image mismatched = image;
   mismatched.alpha.pop_back();
+  Image negative;
+  negative.width = -3;
+  negative.height = 2;
   struct Case {
     const char* name;
     Image image;
@@ -143,6 +146,7 @@ TEST(ImageToPicture, RefusesBadArguments) {
       {"no columns", image, 0, CellOptions{}, "at least 1 column"},
       {"far too tall", canvas(1, 16384, 0.0f), 300, CellOptions{}, "give fewer columns"},
       {"pixels missing", mismatched, 4, CellOptions{}, "does not match"},
+      {"negative width", negative, 4, CellOptions{}, "does not match"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -75,7 +75,7 @@ void record_error(png_structp png, png_const_charp message) {
 // libpng warning callback: warnings concern data the reader does not use, so they are dropped.
 void ignore_warning(png_structp, png_const_charp) {}
 
-// Reads the header and sets up the transformations; false if libpng failed.
+// Reads the chunks up to the pixel data; false if libpng failed.
 bool read_header(PngHandles& handles, PngLayout& layout) {
   png_structp png = handles.png;
   png_infop info = handles.info;
@@ -89,7 +89,15 @@ bool read_header(PngHandles& handles, PngLayout& layout) {
       (std::uint64_t{layout.width} * stored_channels * stored_depth + 7) / 8;
   layout.raw_bytes = std::uint64_t{layout.height} * (stored_row_bytes + 1);
   layout.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  return true;
+}
 
+// Sets up the transformations to 8- or 16-bit grey, grey+alpha, RGB or RGBA; false if libpng
+// failed. Called only once the size is known to be acceptable, as it allocates row buffers.
+bool start_transformations(PngHandles& handles, PngLayout& layout) {
+  png_structp png = handles.png;
+  png_infop info = handles.info;
+  if (setjmp(png_jmpbuf(png))) return false;
   png_set_expand(png);  // palette to RGB, low-depth grey to 8 bits, tRNS to an alpha channel
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -186,6 +194,11 @@ Image read_png(const std::string& bytes, const std::string& path) {
                         "and try again");
   }
   png_set_read_fn(handles.png, &source, read_from_memory);
+  // Text, ICC profiles and the like are never used: skip them rather than inflate them.
+  static const png_byte kSkippedChunks[] = "iCCP\0iTXt\0tEXt\0zTXt\0sPLT\0eXIf";
+  png_set_keep_unknown_chunks(handles.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                              static_cast<int>(sizeof kSkippedChunks / 5));
+  png_set_chunk_malloc_max(handles.png, 8000000);
 
   PngLayout layout;
   if (!read_header(handles, layout)) throw decoding_error(source, path);
@@ -200,6 +213,7 @@ Image read_png(const std::string& bytes, const std::string& path) {
                         "x" + std::to_string(layout.height) +
                         " pixels it claims (truncated file); re-export or copy the image again");
   }
+  if (!start_transformations(handles, layout)) throw decoding_error(source, path);
 
   Image image;
   image.width = static_cast<int>(layout.width);
