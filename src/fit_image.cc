@@ -1,6 +1,7 @@
 #include "fit_image.h"
 
 #include <algorithm>
+#include <map>
 
 #include "error.h"
 
@@ -42,36 +43,51 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
   }
 
   // Code cells grow with the width, so the search starts where there are
-  // enough of them and widens the picture until the program fits.
+  // enough of them and widens the picture until the program fits; when the
+  // layout says how many code cells it lacks, the search jumps that far.
   const std::size_t least = least_code_cells(logic, logic_name);
-  auto code_cells_at = [&](int columns) {
-    return count_cells(image_to_picture(image, columns, options.cells, levels), Cell::kCode);
-  };
-  const int widest = std::max(1, options.max_columns);
-  int low = 1, high = widest;
-  while (low < high) {
-    const int mid = (low + high) / 2;
-    if (code_cells_at(mid) >= least) {
-      high = mid;
-    } else {
-      low = mid + 1;
+  std::map<int, Picture> pictures;  // each width is drawn once
+  auto picture_at = [&](int columns) -> const Picture& {
+    auto found = pictures.find(columns);
+    if (found == pictures.end()) {
+      found = pictures.emplace(columns, image_to_picture(image, columns, options.cells, levels))
+                  .first;
     }
-  }
+    return found->second;
+  };
+  auto code_cells_at = [&](int columns) { return count_cells(picture_at(columns), Cell::kCode); };
+  const int widest = std::max(1, options.max_columns);
+  auto narrowest_with = [&](std::size_t wanted, int low, int high) {
+    while (low < high) {
+      const int mid = (low + high) / 2;
+      if (code_cells_at(mid) >= wanted) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
+    }
+    return low;
+  };
   std::string failure;
   std::size_t code_cells = 0;
-  for (int columns = low; columns <= widest; ++columns) {
-    Picture picture = image_to_picture(image, columns, options.cells, levels);
+  for (int columns = narrowest_with(least, 1, widest); columns <= widest;) {
+    const Picture& picture = picture_at(columns);
     code_cells = count_cells(picture, Cell::kCode);
-    if (code_cells < least) continue;
     try {
       fitted.program = lay_out_logic(picture, logic, logic_name, layout);
-      fitted.picture = std::move(picture);
+      fitted.picture = picture;
       fitted.columns = columns;
       return fitted;
+    } catch (const PictureTooSmall& error) {
+      failure = error.what();
+      columns = std::max(columns + 1,
+                         narrowest_with(code_cells + error.short_by, columns + 1, widest + 1));
     } catch (const PortraitError& error) {
       failure = error.what();
+      ++columns;
     }
   }
+  code_cells = code_cells_at(widest);
   if (code_cells == 0) {
     throw PortraitError(path + ": no code cells at any width up to " + std::to_string(widest) +
                         " columns; the image may be all background: set --levels or try "

@@ -15,6 +15,7 @@ struct LayoutFailure {
   std::string rule;
   int row, column;
   bool out_of_room;  // the picture ran out of code cells
+  std::size_t short_by = 0;  // how many code cells it lacks, when known
 };
 
 enum class BreakKind { kBlank, kFill, kLineEnd, kEnd };
@@ -611,18 +612,25 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
       const std::size_t next_x = trial.tail_core + static_cast<std::size_t>(attempt / 6);
       const long next_f = slots - 2 * static_cast<long>(next_x);
       if (next_f < static_cast<long>(minimal)) {
-        last = {"the picture needs about " + std::to_string(static_cast<long>(minimal) - next_f) +
+        const std::size_t short_by = static_cast<std::size_t>(static_cast<long>(minimal) - next_f);
+        last = {"the picture needs about " + std::to_string(short_by) +
                     " more code cells for this program; draw it larger or with more code",
-                0, 0, true};
+                0, 0, true, short_by};
         if (attempt > 0) break;
       }
       x_length = next_x;
       f_length = static_cast<std::size_t>(std::max(next_f, static_cast<long>(minimal)));
     }
   }
-  if (last.row == 0) throw PortraitError(last.rule);
-  throw PortraitError("row " + std::to_string(last.row) + ", column " + std::to_string(last.column) +
-                      ": " + last.rule);
+  const std::string message =
+      last.row == 0 ? last.rule
+                    : "row " + std::to_string(last.row) + ", column " +
+                          std::to_string(last.column) + ": " + last.rule;
+  if (last.out_of_room) {
+    throw PictureTooSmall(message, last.short_by > 0 ? last.short_by
+                                                     : count_cells(picture, Cell::kCode) / 10 + 1);
+  }
+  throw PortraitError(message);
 }
 
 }  // namespace portrait

@@ -45,6 +45,13 @@ struct TailKeyUnsuitable : PortraitError {
   using PortraitError::PortraitError;
 };
 
+// The picture has too few code cells; about `short_by` more would do.
+struct PictureTooSmall : PortraitError {
+  PictureTooSmall(const std::string& message, std::size_t more)
+      : PortraitError(message), short_by(more) {}
+  std::size_t short_by;
+};
+
 // Lays the program out in the picture with this tail key, or throws
 // PortraitError naming the row, column and rule it could not satisfy. Every
 // byte the tail can hold must be storable under the key (see tail_key_suits).

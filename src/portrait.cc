@@ -38,7 +38,7 @@ LaidOutProgram lay_out_logic(const Picture& picture, const std::string& logic,
       failure = error.what();
     }
   }
-  throw PortraitError(failure);
+  throw TailKeyUnsuitable(failure);
 }
 
 BuiltProgram finish_program(const LaidOutProgram& program, long clock) {
