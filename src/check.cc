@@ -102,7 +102,7 @@ BuiltInTexts read_built_in_texts(const std::string& source, int tail_key,
 
 void check_program(const std::string& source, const std::string& program_text,
                    const ProgramPieces& pieces, const Layout& layout, long clock,
-                   const std::string& name) {
+                   const std::string& name, bool every_clock_value) {
   const BuiltInTexts texts = read_built_in_texts(source, layout.tail_key, name);
   const ProgramRun run = run_program_logic(texts, clock);
   if (run.printed != source) {
@@ -155,7 +155,7 @@ void check_program(const std::string& source, const std::string& program_text,
 
   // Every clock value: the same text but for the fill, and nothing a compiler
   // would read as a trigraph or a line splice.
-  for (long t = 0; t < 1024; ++t) {
+  for (long t = 0; t < (every_clock_value ? 1024 : 0); ++t) {
     const std::string printed = t == (clock & 1023) ? source : run_program_logic(texts, t).printed;
     if (printed.size() != source.size()) {
       throw PortraitError(name + ": at clock value " + std::to_string(t) +

@@ -21,9 +21,10 @@ BuiltInTexts read_built_in_texts(const std::string& source, int tail_key,
 // in fill; and unless no clock value makes it print a trigraph or a line splice.
 // Also throws unless a compiler reads in it the tokens of the logic in
 // `pieces`, with the texts of `layout` in its literals.
+// `every_clock_value` false skips the scan of the other clock values.
 void check_program(const std::string& source, const std::string& program_text,
                    const ProgramPieces& pieces, const Layout& layout, long clock,
-                   const std::string& name);
+                   const std::string& name, bool every_clock_value = true);
 
 }  // namespace portrait
 

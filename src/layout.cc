@@ -569,33 +569,62 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
   }
 
   LayoutFailure last{"the layout found no consistent lengths for x and f", 0, 0, false};
-  {
+  do {
     // Search the lengths of x and f for which the tail exactly fills the picture:
-    // x must be as long as the tail, f as long as the picture description.
-    // Slack goes to f, whose runs can always be split into more bytes.
-    std::size_t x_length = 0, f_length = 0, minimal = 0, fitting_x = 0;
-    for (int attempt = 0; attempt < 160; ++attempt) {
+    // x must be as long as the tail, f as long as the picture description. For
+    // a given x the tail shrinks as f grows (the padding at its end takes up
+    // the slack), so f is found by bisection; when no f gives the tail the
+    // length of x, x grows by one (one more byte of padding) and f is sought again.
+    Trial first;
+    try {
+      first = lay_out_rest(opening, pieces, key, 0, 0);
+    } catch (const LayoutFailure& failure) {
+      last = failure;
+      break;
+    }
+    std::size_t x_length = first.tail_core, minimal = first.minimal_picture_bytes;
+    long estimate = static_cast<long>(first.layout.tail.size()) - 2 * static_cast<long>(x_length);
+    long low = 0, high = -1;  // f below low leaves the tail too long; f at high or above, too short
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      long f = high < 0 ? std::max(estimate, low) : (low + high) / 2;
+      f = std::max(f, static_cast<long>(minimal));
+      if (high >= 0 && f >= high) {
+        if (high <= static_cast<long>(minimal)) {
+          const std::size_t short_by = minimal + 1 - static_cast<std::size_t>(high) + 1;
+          last = {"the picture needs about " + std::to_string(2 * short_by) +
+                      " more code cells for this program; draw it larger or with more code",
+                  0, 0, true, 2 * short_by};
+          break;
+        }
+        // No length of f fits this x: one more byte of padding, and search again.
+        ++x_length;
+        estimate = f - 2;
+        low = 0;
+        high = -1;
+        continue;
+      }
       Trial trial;
       try {
-        trial = lay_out_rest(opening, pieces, key, x_length, f_length);
+        trial = lay_out_rest(opening, pieces, key, x_length, static_cast<std::size_t>(f));
       } catch (const LayoutFailure& failure) {
         last = failure;
         if (!failure.out_of_room) break;
-        if (f_length > minimal) {
-          f_length -= std::max<std::size_t>(1, (f_length - minimal) / 2);
-        } else if (x_length > fitting_x + 1) {
-          x_length = (x_length + fitting_x) / 2;  // the tail fitted with x this long
-        } else {
-          break;
-        }
+        high = f;
         continue;
       }
-      minimal = trial.minimal_picture_bytes;
-      fitting_x = std::max(fitting_x, x_length);
+      minimal = std::max(minimal, trial.minimal_picture_bytes);
       const std::size_t tail = trial.layout.tail.size();
-      if (tail == x_length && f_length >= minimal) {
+      if (trial.tail_core > x_length) {
+        // The tail's own code outgrew x where it now falls.
+        estimate = f - 2 * static_cast<long>(trial.tail_core - x_length);
+        x_length = trial.tail_core;
+        low = 0;
+        high = -1;
+        continue;
+      }
+      if (tail == x_length && static_cast<std::size_t>(f) >= trial.minimal_picture_bytes) {
         const std::size_t text = trial.layout.opening.size() + 2 * tail +
-                                 trial.layout.joint.size() + f_length;
+                                 trial.layout.joint.size() + static_cast<std::size_t>(f);
         if (text >= kProgramBufferSize) {
           throw PortraitError("the picture has " +
                               std::to_string(count_cells(picture, Cell::kCode)) +
@@ -608,20 +637,14 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
         }
         return trial.layout;
       }
-      const long slots = static_cast<long>(x_length + f_length + tail);
-      const std::size_t next_x = trial.tail_core + static_cast<std::size_t>(attempt / 6);
-      const long next_f = slots - 2 * static_cast<long>(next_x);
-      if (next_f < static_cast<long>(minimal)) {
-        const std::size_t short_by = static_cast<std::size_t>(static_cast<long>(minimal) - next_f);
-        last = {"the picture needs about " + std::to_string(short_by) +
-                    " more code cells for this program; draw it larger or with more code",
-                0, 0, true, short_by};
-        if (attempt > 0) break;
+      if (tail > x_length) {
+        low = f + 1;
+        estimate = f + static_cast<long>(tail - x_length);
+      } else {
+        high = f;
       }
-      x_length = next_x;
-      f_length = static_cast<std::size_t>(std::max(next_f, static_cast<long>(minimal)));
     }
-  }
+  } while (false);
   const std::string message =
       last.row == 0 ? last.rule
                     : "row " + std::to_string(last.row) + ", column " +

@@ -41,7 +41,7 @@ LaidOutProgram lay_out_logic(const Picture& picture, const std::string& logic,
   throw TailKeyUnsuitable(failure);
 }
 
-BuiltProgram finish_program(const LaidOutProgram& program, long clock) {
+BuiltProgram finish_program(const LaidOutProgram& program, long clock, bool every_clock_value) {
   BuiltProgram built;
   built.layout = program.layout;
   const Layout& layout = built.layout;
@@ -55,7 +55,7 @@ BuiltProgram finish_program(const LaidOutProgram& program, long clock) {
   const ProgramRun run = run_program_logic(built.texts, clock);
   built.source = run.printed;
   check_program(built.source, built.program_text, program.pieces, layout, clock,
-                "the generated program");
+                "the generated program", every_clock_value);
   return built;
 }
 

@@ -30,8 +30,10 @@ LaidOutProgram lay_out_logic(const Picture& picture, const std::string& logic,
                              const std::string& logic_name, const LayoutOptions& options = {});
 
 // Encodes the texts of a laid-out program, prints it at clock value `clock`
-// with the readable logic, and checks the result.
-BuiltProgram finish_program(const LaidOutProgram& program, long clock);
+// with the readable logic, and checks the result (at every clock value unless
+// `every_clock_value` is false).
+BuiltProgram finish_program(const LaidOutProgram& program, long clock,
+                            bool every_clock_value = true);
 
 // Builds the self-printing program laid out in `picture`, as it prints itself
 // at clock value `clock`, and checks it.

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "error.h"
@@ -43,29 +44,38 @@ constexpr std::size_t kDataCapacity = 20000;
 }  // namespace selfportrait_logic
 
 namespace portrait {
+namespace {
 
-void reset_program_logic() {
-  namespace l = selfportrait_logic;
-  std::memset(l::source_buffer, 0, sizeof l::source_buffer);
-  std::memset(l::output_buffer, 0, sizeof l::output_buffer);
-  std::memset(l::x, 0, sizeof l::x);
-  std::memset(l::f, 0, sizeof l::f);
+namespace l = selfportrait_logic;
+
+// How far each buffer may hold bytes from an earlier run; only that much is
+// cleared before the next one. After reset_program_logic its callers may write
+// anywhere, so then everything counts.
+struct DirtyBytes {
+  std::size_t source = 0, output = 0, x = 0, f = 0;
+} dirty;
+
+void clear_dirty_bytes() {
+  std::memset(l::source_buffer, 0, dirty.source);
+  std::memset(l::output_buffer, 0, dirty.output);
+  std::memset(l::x, 0, dirty.x);
+  std::memset(l::f, 0, dirty.f);
+  dirty = DirtyBytes{};
   l::source_cursor = l::picture_end = l::output_cursor = l::picture_begin = nullptr;
   l::text_key = l::line_start = l::in_literal = l::fill_counter = 0;
   l::printed.clear();
 }
 
-namespace {
-
-// Number of bytes append_text keeps of `text`; the kept bytes stay at the start
-// of source_buffer.
+// Number of bytes append_text keeps of `text`; the kept bytes are left at the
+// start of source_buffer.
 std::size_t kept_length(const std::string& text) {
-  namespace l = selfportrait_logic;
   if (text.size() >= sizeof l::source_buffer) return text.size();
-  reset_program_logic();
   l::source_cursor = l::source_buffer;
+  l::text_key = 0;
   l::append_text(text.c_str());
-  return static_cast<std::size_t>(l::source_cursor - l::source_buffer);
+  const std::size_t length = static_cast<std::size_t>(l::source_cursor - l::source_buffer);
+  dirty.source = std::max(dirty.source, length);
+  return length;
 }
 
 // Number of bytes the renderer writes for the picture bytes `picture`.
@@ -83,17 +93,24 @@ std::size_t rendered_length(const char* picture, std::size_t size) {
 
 }  // namespace
 
+void reset_program_logic() {
+  dirty = {sizeof l::source_buffer, sizeof l::output_buffer, sizeof l::x, sizeof l::f};
+  clear_dirty_bytes();
+  dirty = {sizeof l::source_buffer, sizeof l::output_buffer, sizeof l::x, sizeof l::f};
+}
+
 std::string kept_text(const std::string& text) {
   if (text.size() >= sizeof selfportrait_logic::source_buffer) {
     throw PortraitError("a text of " + std::to_string(text.size()) +
                         " bytes is too long for the program's buffers; use a smaller picture");
   }
+  clear_dirty_bytes();
   const std::size_t length = kept_length(text);
   return std::string(selfportrait_logic::source_buffer, length);
 }
 
 ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
-  namespace l = selfportrait_logic;
+  clear_dirty_bytes();
   // The logic does not check its buffers, so the builder does it first.
   if (texts.x.size() >= l::kDataCapacity || texts.f.size() >= l::kDataCapacity) {
     throw PortraitError("the data texts are too long to run (" + std::to_string(texts.x.size()) +
@@ -112,9 +129,11 @@ ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
                         " bytes) does not fit the program's 10000-byte buffers; use a smaller "
                         "picture");
   }
-  reset_program_logic();
+  clear_dirty_bytes();
   std::memcpy(l::x, texts.x.data(), texts.x.size());
   std::memcpy(l::f, texts.f.data(), texts.f.size());
+  const std::size_t text_length = opening + 2 * x + joint + f;
+  dirty = {text_length, rendered + 3, texts.x.size(), texts.f.size()};
   l::opening_text = texts.opening_template.c_str();
   l::joint_text = texts.joint_literal.c_str();
   l::tail_key = texts.tail_key;
@@ -122,7 +141,7 @@ ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
   ProgramRun run;
   run.exit_status = l::run_main();
   run.printed = l::printed;
-  run.program_text = l::source_buffer;
+  run.program_text.assign(l::source_buffer, text_length);
   run.picture_begin = opening + x + joint;
   run.picture_end = run.picture_begin + f;
   return run;
