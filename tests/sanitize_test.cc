@@ -1,8 +1,9 @@
 // No undefined behaviour and no dependence on how the compiler treats char:
 // selfportrait.cpp under AddressSanitizer and UndefinedBehaviorSanitizer, under
-// valgrind's memcheck, and built with either signedness of char prints what the
-// plain build prints, at a spread of clock values.
+// valgrind's memcheck, and built with either signedness of char runs clean and
+// prints what the plain build prints.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -19,12 +20,10 @@ const std::vector<long long> kSpread = {0,   1,   2,   31,  32,   33,   63,   92
                                         341, 512, 682, 992, 1000, 1022, 1023, -1};
 
 // Builds selfportrait.cpp with `compiler` and `flags` into `dir`, then runs it
-// at every clock value of `clocks`, through `wrapper` (e.g. valgrind) if given,
-// with `env` added, and expects exit status 0, a silent standard error and the
-// plain build's output.
+// at every clock value of `clocks` with `env` added, and expects exit status
+// 0, a silent standard error and the plain build's output.
 void build_and_compare(const Scratch& dir, const std::string& compiler,
                        const std::vector<std::string>& flags, const std::vector<long long>& clocks,
-                       const std::vector<std::string>& wrapper = {},
                        const std::vector<std::string>& env = {}) {
   std::string binary = dir.file("selfportrait");
   Command build = compile(compiler, flags, tools().source, binary);
@@ -34,7 +33,6 @@ void build_and_compare(const Scratch& dir, const std::string& compiler,
   std::vector<Command> runs;
   for (long long clock : clocks) {
     Command command = at_clock(binary, clock);
-    command.argv.insert(command.argv.begin(), wrapper.begin(), wrapper.end());
     command.env.insert(command.env.end(), env.begin(), env.end());
     runs.push_back(command);
   }
@@ -79,7 +77,7 @@ TEST_P(Sanitized, RunsCleanAndPrintsWhatThePlainBuildPrints) {
   // libfaketime is preloaded ahead of the sanitizer runtime. It replaces no
   // allocation function, so the order does not matter; say so to ASan.
   build_and_compare(
-      dir, compiler, flags, kSpread, {},
+      dir, compiler, flags, kSpread,
       {"ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1", "UBSAN_OPTIONS=print_stacktrace=1"});
 }
 
@@ -93,13 +91,36 @@ INSTANTIATE_TEST_SUITE_P(Compilers, Sanitized, testing::Values("g++", "clang++")
 
 class Memcheck : public CheckedWith<std::string> {};
 
+// Under valgrind the program reads the real clock. Preloaded, libfaketime
+// would be checked along with the program, and it would leave its shared
+// memory files behind in valgrind's launcher, a script that execs the tool.
+// The program runs the same instructions at every clock value; the sanitized
+// builds above cover the spread of values.
 TEST_P(Memcheck, IsClean) {
   SP_NEED(tools().valgrind, "valgrind");
   Scratch dir("memcheck");
+  std::string binary = dir.file("selfportrait");
   // DWARF 4: valgrind does not read all of DWARF 5, clang's default.
-  build_and_compare(dir, tools().cxx, {"-gdwarf-4", GetParam()}, {0, 92, 1023, -1},
-                    {tools().valgrind, "-q", "--error-exitcode=1", "--leak-check=full",
-                     "--errors-for-leak-kinds=all", "--track-origins=yes"});
+  Command build = compile(tools().cxx, {"-gdwarf-4", GetParam()}, tools().source, binary);
+  Outcome built = run(build);
+  ASSERT_EQ(built.exit_status, 0) << describe(build, built);
+
+  Command command;
+  command.argv = {tools().valgrind,
+                  "-q",
+                  "--error-exitcode=1",
+                  "--leak-check=full",
+                  "--errors-for-leak-kinds=all",
+                  "--track-origins=yes",
+                  binary};
+  command.unset = {"LD_PRELOAD", "FAKETIME"};
+  const long long before = time(nullptr);
+  Outcome outcome = run(command);
+  const long long after = time(nullptr);
+  EXPECT_TRUE(outcome.exit_status == 0 && outcome.err.empty()) << describe(command, outcome);
+  EXPECT_TRUE(has_fill(outcome.out, program_prints(0), palette_at(before)) ||
+              has_fill(outcome.out, program_prints(0), palette_at(after)))
+      << "the output is not the program's text filled for clock " << before << " or " << after;
 }
 
 INSTANTIATE_TEST_SUITE_P(Optimisation, Memcheck, testing::Values("-O0", "-O2"),
