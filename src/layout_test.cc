@@ -168,3 +168,23 @@ TEST(Encoding, DescribesRowsInExactlyTheAskedLength) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+TEST(TailKey, KeepsEveryTailByteStorableInX) {
+  const ProgramPieces pieces = read_program_logic(logic(), "logic");
+  // Under key 2 a blank would be stored as a double quote.
+  EXPECT_FALSE(tail_key_suits(2, pieces, "ab"));
+  const BuiltProgram built = build(drawing(64, 40, [](int, int) { return '#'; }));
+  const int key = built.layout.tail_key;
+  EXPECT_TRUE(tail_key_suits(key, pieces, "selfportrait"));
+  // Bytes of the tail's literals that x could not store are spelt as octal escapes.
+  if (!is_storable_byte('.' ^ key)) {
+    EXPECT_NE(built.layout.tail.find("time\\56h"), std::string::npos) << built.layout.tail;
+  }
+  expect_storable(built);
+}
+
+}  // namespace
+}  // namespace portrait
