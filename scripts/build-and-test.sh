@@ -23,3 +23,8 @@ fi
 cmake -S . -B build -G Ninja -DPORTRAIT_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+# The fuzzers need clang; each runs for ten seconds from the committed corpus.
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPORTRAIT_WERROR=ON -DPORTRAIT_FUZZ=ON
+cmake --build build-fuzz
+ctest --test-dir build-fuzz --output-on-failure -L fuzz
