@@ -201,7 +201,7 @@ struct Layouter {
     for (int i = 0; i < count; ++i) put(in_comment ? next_word_char() : ' ');
   }
   // Fills the rest of the current run, so that the text goes on after its break:
-  // with a comment where it has room, so that the picture keeps its edge.
+  // a run's edge moves by a cell or three, or a comment keeps a longer edge.
   void pad_to_break() {
     const int r = room();
     if (in_comment) {
@@ -210,12 +210,13 @@ struct Layouter {
       open_comment();
       pad(r - 4);
       close_comment();
-    } else if (blank_pads) {
+    } else if (in_literal && blank_pads) {
       pad(r);
     } else if (r > 0) {
       shrink_run();
     }
   }
+
   void open_comment() {
     put("/*");
     in_comment = true;
