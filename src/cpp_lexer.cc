@@ -130,6 +130,10 @@ std::size_t first_token_length(const std::string& text) {
 
 bool needs_separation(const std::string& left, const std::string& right) {
   if (left.empty() || right.empty()) return false;
+  // A name before a literal may be its prefix (u8"", R""); one after it, a suffix.
+  if (right.front() == '"' || left.back() == '"') {
+    return is_identifier_char(left.back()) || is_identifier_char(right.front());
+  }
   if (is_identifier_char(left.back()) && is_identifier_char(right.front())) return true;
   if (left.back() == '/' && (right.front() == '*' || right.front() == '/')) return true;
   return first_token_length(left + right) != first_token_length(left);

@@ -60,6 +60,8 @@ TEST(CppLexer, KnowsWhichTokensMustStayApart) {
       {"/", "*", true},       {"*", "/", false},         {"x", "[", false},
       {")", "{", false},      {"=", "=", true},          {"1", ".", true},
       {"else", "if", true},   {";", "int", false},       {"char", "_", true},
+      {"\"", ";", false},     {"(", "\"", false},        {"u8", "\"", true},
+      {"\"", "x", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(needs_separation(c.left, c.right), c.apart) << c.left << " " << c.right;

@@ -35,6 +35,7 @@ struct Layouter {
   bool separated = true;  // nothing but a break or a comment since the last token
   bool blank_pads = false;  // blanks may pad the text (the tail's key makes them)
   bool at_end = false;
+  bool last_filled_in_literal = false;  // the renderer's flag when the last byte was copied
   int nudges = 0;
   std::size_t code_cells = 0;
   int longest_code_run = 0;
@@ -140,6 +141,7 @@ struct Layouter {
     text += c;
     ++used;
     separated = false;
+    last_filled_in_literal = in_literal;
     if (c == '"') in_literal = !in_literal;
   }
   void put(const std::string& s) {
@@ -176,11 +178,19 @@ struct Layouter {
     return !at_end && used == 0;
   }
 
-  // Turns the rest of the current code run into blank cells.
+  // Turns the rest of the current code run into blank cells. When that would
+  // make a slot filled inside a literal the last before a line end, where the
+  // renderer writes a closing quote instead, it pads with a blank instead.
   void shrink_run() {
     seek_slot();
     if (at_end) fail_out_of_room();
     auto& runs = rows[row];
+    if (last_filled_in_literal && run == last_code_run(row) &&
+        (used > 0 || !before_first_code_run(row, run))) {
+      if (!blank_pads) fail("a literal would end a line where the quote rule cannot close it");
+      put(' ');
+      return;
+    }
     const int rest = runs[run].length - used;
     if (used == 0) {
       runs[run].kind = LayoutRun::kBlank;

@@ -93,6 +93,13 @@ std::size_t rendered_length(const char* picture, std::size_t size) {
 
 }  // namespace
 
+LogicByName logic_by_name() {
+  return {l::source_cursor, l::picture_end, l::output_cursor, l::picture_begin,
+          l::text_key,      l::line_start,  l::in_literal,    l::fill_counter,
+          l::source_buffer, l::output_buffer, l::x,           l::f,
+          l::append_text,   l::render_picture};
+}
+
 void reset_program_logic() {
   dirty = {sizeof l::source_buffer, sizeof l::output_buffer, sizeof l::x, sizeof l::f};
   clear_dirty_bytes();

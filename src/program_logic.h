@@ -5,16 +5,18 @@
 
 #include <string>
 
-namespace selfportrait_logic {
-typedef char _;
-extern _ *source_cursor, *picture_end, *output_cursor, *picture_begin, x[], f[];
-extern int text_key, line_start, in_literal, fill_counter;
-extern _ source_buffer[10000], output_buffer[10000];
-void append_text(const _* text);
-void render_picture();
-}  // namespace selfportrait_logic
-
 namespace portrait {
+
+// The logic's state and functions under their own names, for tests. The
+// logic keeps them static, so they are reached through these references.
+struct LogicByName {
+  char *&source_cursor, *&picture_end, *&output_cursor, *&picture_begin;
+  int &text_key, &line_start, &in_literal, &fill_counter;
+  char *source_buffer, *output_buffer, *x, *f;
+  void (*append_text)(const char* text);
+  void (*render_picture)();
+};
+LogicByName logic_by_name();
 
 // The four built-in texts of a program and its tail key.
 struct BuiltInTexts {

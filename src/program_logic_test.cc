@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-namespace l = selfportrait_logic;
 
 namespace {
+
+const portrait::LogicByName l = portrait::logic_by_name();
 
 // Runs append_text on `text` (which may hold zero bytes) from a fresh buffer.
 std::string append(const std::string& text, int key) {
@@ -15,10 +16,10 @@ std::string append(const std::string& text, int key) {
   static char storage[256];
   std::memset(storage, 0, sizeof storage);
   std::memcpy(storage, text.data(), text.size());
-  l::source_cursor = l::source_buffer;
-  l::text_key = key;
-  l::append_text(storage);
-  return std::string(l::source_buffer, l::source_cursor);
+  l.source_cursor = l.source_buffer;
+  l.text_key = key;
+  l.append_text(storage);
+  return std::string(l.source_buffer, l.source_cursor);
 }
 
 struct AppendCase {
@@ -51,12 +52,12 @@ TEST(AppendText, KeepsTheTextWithoutItsLayout) {
 
 TEST(AppendText, JoinsConsecutiveTextsAndStoresNoTerminator) {
   portrait::reset_program_logic();
-  l::source_cursor = l::source_buffer;
-  l::append_text("ab");
-  l::append_text("");
-  l::append_text("c d");
-  EXPECT_EQ(std::string(l::source_buffer, l::source_cursor), "abcd");
-  EXPECT_EQ(*l::source_cursor, '\0');
+  l.source_cursor = l.source_buffer;
+  l.append_text("ab");
+  l.append_text("");
+  l.append_text("c d");
+  EXPECT_EQ(std::string(l.source_buffer, l.source_cursor), "abcd");
+  EXPECT_EQ(*l.source_cursor, '\0');
 }
 
 // Renders `picture` over the program text `text`; the tail after the picture
@@ -64,17 +65,17 @@ TEST(AppendText, JoinsConsecutiveTextsAndStoresNoTerminator) {
 std::string render(const std::string& text, const std::string& picture,
                    const std::string& after = "", char p0 = 'A', char p1 = 'B') {
   portrait::reset_program_logic();
-  std::memcpy(l::source_buffer, text.data(), text.size());
-  char* begin = l::source_buffer + 5000;  // zeros follow the text, as in the program
+  std::memcpy(l.source_buffer, text.data(), text.size());
+  char* begin = l.source_buffer + 5000;  // zeros follow the text, as in the program
   std::memcpy(begin, picture.data(), picture.size());
   std::memcpy(begin + picture.size(), after.data(), after.size());
-  l::picture_begin = begin;
-  l::picture_end = begin + picture.size();
-  l::output_buffer[0] = p0;
-  l::output_buffer[1] = p1;
-  l::output_cursor = l::output_buffer + 2;
-  l::render_picture();
-  return std::string(l::output_buffer + 2);
+  l.picture_begin = begin;
+  l.picture_end = begin + picture.size();
+  l.output_buffer[0] = p0;
+  l.output_buffer[1] = p1;
+  l.output_cursor = l.output_buffer + 2;
+  l.render_picture();
+  return std::string(l.output_buffer + 2);
 }
 
 std::string bytes(std::initializer_list<int> values) {
