@@ -24,10 +24,13 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
                       const LayoutOptions& layout) {
   const Levels levels = options.cells.has_levels ? Levels{options.cells.low, options.cells.high}
                                                  : compute_levels(image);
+  // The image is prepared once, so that each width costs its cells, not the pixels.
+  const CellSampler sampler = prepare_image(image, options.cells);
+  auto draw_at = [&](int columns) { return image_to_picture(sampler, columns, levels); };
   FittedImage fitted;
   if (options.columns > 0) {
     fitted.columns = options.columns;
-    fitted.picture = image_to_picture(image, options.columns, options.cells, levels);
+    fitted.picture = draw_at(options.columns);
     if (count_cells(fitted.picture, Cell::kCode) == 0) {
       throw PortraitError(path + ": the picture has no code cells at " +
                           std::to_string(options.columns) +
@@ -50,8 +53,7 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
   auto picture_at = [&](int columns) -> const Picture& {
     auto found = pictures.find(columns);
     if (found == pictures.end()) {
-      found = pictures.emplace(columns, image_to_picture(image, columns, options.cells, levels))
-                  .first;
+      found = pictures.emplace(columns, draw_at(columns)).first;
     }
     return found->second;
   };
@@ -95,7 +97,7 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
   }
   // Wider than the limit, the program may fit: say where, so that --width can ask for it.
   for (int columns = widest + 1; columns <= 4 * widest; ++columns) {
-    Picture picture = image_to_picture(image, columns, options.cells, levels);
+    Picture picture = draw_at(columns);
     if (count_cells(picture, Cell::kCode) < least) continue;
     try {
       lay_out_logic(picture, logic, logic_name, layout);

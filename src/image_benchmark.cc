@@ -1,5 +1,6 @@
 // Speed of reading images and turning them into cells, at the sizes the builder must handle:
-// a 4096x4096 photo down to 80 columns should take well under a second including decoding.
+// a 4096x4096 photo down to 80 columns, at every width the builder's search tries, should take
+// well under a second including decoding.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -72,11 +73,41 @@ void BM_Png4096To80Columns(benchmark::State& state) {
 }
 BENCHMARK(BM_Png4096To80Columns)->Unit(benchmark::kMillisecond);
 
+// What the builder does with a big photo: decode and prepare it once, then draw it at the
+// twenty or so widths its search tries.
+void BM_Png4096WidthSearch(benchmark::State& state) {
+  const std::string& png = photo_png();
+  for (auto _ : state) {
+    const Image image = read_image(png, "photo.png");
+    const Levels levels = compute_levels(image);
+    const CellSampler sampler = prepare_image(image, CellOptions{});
+    for (int columns = 40; columns <= 80; columns += 2) {
+      benchmark::DoNotOptimize(image_to_picture(sampler, columns, levels));
+    }
+  }
+}
+BENCHMARK(BM_Png4096WidthSearch)->Unit(benchmark::kMillisecond);
+
 void BM_Image4096To80Columns(benchmark::State& state) {
   const Image image = read_image(photo_png(), "photo.png");
   for (auto _ : state) benchmark::DoNotOptimize(image_to_picture(image, 80, CellOptions{}));
 }
 BENCHMARK(BM_Image4096To80Columns)->Unit(benchmark::kMillisecond);
+
+void BM_Prepare4096(benchmark::State& state) {
+  const Image image = read_image(photo_png(), "photo.png");
+  for (auto _ : state) benchmark::DoNotOptimize(prepare_image(image, CellOptions{}));
+}
+BENCHMARK(BM_Prepare4096)->Unit(benchmark::kMillisecond);
+
+// One width of a prepared image costs its cells, not the image's pixels.
+void BM_Prepared4096To80Columns(benchmark::State& state) {
+  const Image image = read_image(photo_png(), "photo.png");
+  const Levels levels = compute_levels(image);
+  const CellSampler sampler = prepare_image(image, CellOptions{});
+  for (auto _ : state) benchmark::DoNotOptimize(image_to_picture(sampler, 80, levels));
+}
+BENCHMARK(BM_Prepared4096To80Columns)->Unit(benchmark::kMicrosecond);
 
 void BM_Icon16To80Columns(benchmark::State& state) {
   Image icon;

@@ -22,6 +22,16 @@ int bin_of(float lightness) {
   return static_cast<int>(lightness * (kBins - 1) + 0.5f);
 }
 
+// Average lightness of a cell from its sum, less the background's, over its area. Sums from the
+// table carry rounding of around 1e-16 of the whole image's sum, so the average is rounded to a
+// multiple of 2^-32: a cell of one lightness, or a mix that averages to 0.5, then has exactly
+// that value and compares with levels of that value the same way wherever it lies.
+double cell_average(double background, double sum, double area) {
+  constexpr double kGrid = 4294967296.0;
+  const double average = std::nearbyint((background + sum / area) * kGrid) / kGrid;
+  return std::min(std::max(average, 0.0), 1.0);
+}
+
 // Lightness halfway between two bins.
 double between_bins(int lower, int upper) { return (lower + upper) / 2.0 / (kBins - 1); }
 
@@ -70,49 +80,45 @@ Tone tone_of(double lightness, const Levels& levels) {
   return Tone::kLight;
 }
 
-// Lightness of a pixel seen over the background: white, or black with invert.
-inline float composite(const Image& image, std::size_t index, float background) {
-  const float alpha = std::clamp(image.alpha[index], 0.0f, 1.0f);
-  return alpha * image.luminance[index] + (1 - alpha) * background;
+// A sample clamped to 0..1, NaN to 0.
+inline float clamp_unit(float value) {
+  const float above_zero = value > 0.0f ? value : 0.0f;
+  return above_zero < 1.0f ? above_zero : 1.0f;
 }
 
-// Smallest rectangle holding every pixel that is not background, in pixels, end exclusive.
+// Lightness of each pixel of a row seen over the background: white, or black with invert.
+void composite_row(const float* luminance, const float* alpha, std::size_t count, float background,
+                   float* out) {
+  for (std::size_t x = 0; x < count; ++x) {
+    const float opacity = clamp_unit(alpha[x]);
+    out[x] = opacity * clamp_unit(luminance[x]) + (1 - opacity) * background;
+  }
+}
+
+// Folds a row into the extremes of the columns, the largest with lightest and else the smallest,
+// and returns the row's own, which is never beyond the background.
+template <bool lightest>
+float fold_extremes(const float* row, std::size_t count, float background, float* columns) {
+  float extreme = background;
+  for (std::size_t x = 0; x < count; ++x) {
+    if (lightest) {
+      extreme = std::max(extreme, row[x]);
+      columns[x] = std::max(columns[x], row[x]);
+    } else {
+      extreme = std::min(extreme, row[x]);
+      columns[x] = std::min(columns[x], row[x]);
+    }
+  }
+  return extreme;
+}
+
+// A rectangle of pixels, end exclusive.
 struct Bounds {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool empty() const { return right <= left || bottom <= top; }
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
 };
-
-Bounds content_bounds(const Image& image, const Levels& levels, bool invert) {
-  const float background = invert ? 0.0f : 1.0f;
-  const Tone blank_tone = invert ? Tone::kDark : Tone::kLight;
-  Bounds bounds{image.width, image.height, 0, 0};
-  for (int y = 0; y < image.height; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * image.width;
-    auto shows = [&](int x) {
-      return tone_of(composite(image, row + x, background), levels) != blank_tone;
-    };
-    // Only the parts of the row outside the bounds so far can widen them.
-    bool any = false;
-    for (int x = 0; x < bounds.left; ++x) {
-      if (shows(x)) {
-        bounds.left = x;
-        any = true;
-      }
-    }
-    for (int x = image.width - 1; x >= bounds.right; --x) {
-      if (shows(x)) {
-        bounds.right = x + 1;
-        any = true;
-      }
-    }
-    for (int x = bounds.left; x < bounds.right && !any; ++x) any = shows(x);
-    if (any) {
-      bounds.top = std::min(bounds.top, y);
-      bounds.bottom = y + 1;
-    }
-  }
-  return bounds;
-}
 
 // A cell edge on the pixel grid: the whole pixels before it and the fraction of the next.
 struct Edge {
@@ -132,62 +138,6 @@ std::vector<Edge> cell_edges(int length, long count) {
   return edges;
 }
 
-// Area averages of the composited lightness over a grid of cells covering the bounds.
-// This is a summed-area table sampled only at the cell edges: each pixel row is integrated up to
-// every column edge, those integrals are summed down the rows, and the sums are taken at every
-// row edge, interpolating inside the pixel an edge cuts, so cells may be larger or smaller than
-// pixels. Memory is one value per cell corner.
-std::vector<double> cell_averages(const Image& image, const Bounds& bounds, long columns, long rows,
-                                  float background) {
-  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-  const std::vector<Edge> column_edges = cell_edges(width, columns);
-  const std::vector<Edge> row_edges = cell_edges(height, rows);
-  const std::size_t corners_across = static_cast<std::size_t>(columns) + 1;
-
-  std::vector<double> lightness(static_cast<std::size_t>(width));
-  std::vector<double> row_prefix(static_cast<std::size_t>(width) + 1);
-  std::vector<double> row_integral(corners_across), rows_above(corners_across, 0.0);
-  std::vector<double> corner((static_cast<std::size_t>(rows) + 1) * corners_across);
-  std::size_t next_row_edge = 0;
-  for (int y = 0; y < height; ++y) {
-    const std::size_t start = static_cast<std::size_t>(bounds.top + y) * image.width + bounds.left;
-    for (int x = 0; x < width; ++x) {
-      lightness[x] = composite(image, start + x, background);
-      row_prefix[x + 1] = row_prefix[x] + lightness[x];
-    }
-    for (std::size_t k = 0; k < corners_across; ++k) {
-      const Edge edge = column_edges[k];
-      row_integral[k] = row_prefix[edge.whole];
-      if (edge.part > 0) row_integral[k] += edge.part * lightness[edge.whole];
-    }
-    for (; next_row_edge < row_edges.size() && row_edges[next_row_edge].whole == std::size_t(y);
-         ++next_row_edge) {
-      const double part = row_edges[next_row_edge].part;
-      double* out = &corner[next_row_edge * corners_across];
-      for (std::size_t k = 0; k < corners_across; ++k) {
-        out[k] = rows_above[k] + part * row_integral[k];
-      }
-    }
-    for (std::size_t k = 0; k < corners_across; ++k) rows_above[k] += row_integral[k];
-  }
-  for (; next_row_edge < row_edges.size(); ++next_row_edge) {
-    std::copy(rows_above.begin(), rows_above.end(),
-              corner.begin() + static_cast<std::ptrdiff_t>(next_row_edge * corners_across));
-  }
-
-  std::vector<double> averages(static_cast<std::size_t>(rows) * columns);
-  const double cell_area = static_cast<double>(width) / columns * height / rows;
-  for (long r = 0; r < rows; ++r) {
-    const double* above = &corner[r * corners_across];
-    const double* below = above + corners_across;
-    for (long c = 0; c < columns; ++c) {
-      const double total = below[c + 1] - below[c] - above[c + 1] + above[c];
-      averages[r * columns + c] = total / cell_area;
-    }
-  }
-  return averages;
-}
-
 // Refuses levels that cannot split lightness 0..1 into three ordered classes.
 void check_levels(const Levels& levels) {
   if (!(levels.low >= 0 && levels.low <= levels.high && levels.high <= 1)) {
@@ -196,7 +146,150 @@ void check_levels(const Levels& levels) {
   }
 }
 
+void check_columns(int columns) {
+  if (columns < 1) {
+    throw PortraitError("picture width " + std::to_string(columns) +
+                        " columns is too small; give at least 1 column");
+  }
+}
+
+// Rows of cells twice as tall as wide over width x height pixels at this many columns.
+long rows_for(int columns, int width, int height) {
+  const double exact_rows = static_cast<double>(columns) * height / width / 2;
+  const long rows = std::max(1L, std::lround(std::min(exact_rows, 1e12)));
+  if (rows > kMaxPictureCells / columns) {
+    throw PortraitError("a picture " + std::to_string(columns) + " columns wide would need " +
+                        std::to_string(rows) + " rows, more than " +
+                        std::to_string(kMaxPictureCells) + " cells in all; give fewer columns");
+  }
+  return rows;
+}
+
+// Where a cell edge falls in a summed-area table over length pixels: the entry at or before it
+// and the fraction towards the next, clamped to the table, outside which nothing is summed.
+struct TablePoint {
+  std::size_t index;
+  double part;
+};
+
+std::vector<TablePoint> table_points(const std::vector<Edge>& edges, long offset, int length) {
+  std::vector<TablePoint> points(edges.size());
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    const long at = offset + static_cast<long>(edges[k].whole);
+    if (at < 0) {
+      points[k] = {0, 0.0};
+    } else if (at >= length) {
+      points[k] = {static_cast<std::size_t>(length), 0.0};
+    } else {
+      points[k] = {static_cast<std::size_t>(at), edges[k].part};
+    }
+  }
+  return points;
+}
+
+// Sums of a summed-area table (of table_width + 1 entries a row) over the cells of a grid whose
+// edges are given as table points. The sum up to a point inside a pixel is the bilinear
+// interpolation of the four entries around it, as the pixel's value is constant.
+std::vector<double> cell_sums(const std::vector<double>& table, std::size_t table_width,
+                              const std::vector<TablePoint>& across,
+                              const std::vector<TablePoint>& down) {
+  const std::size_t stride = table_width + 1;
+  const std::size_t corners_across = across.size();
+  std::vector<double> corners(corners_across * down.size());
+  auto along_row = [&](std::size_t row, const TablePoint& x) {
+    const double* entry = &table[row * stride + x.index];
+    return x.part > 0 ? entry[0] + x.part * (entry[1] - entry[0]) : entry[0];
+  };
+  for (std::size_t j = 0; j < down.size(); ++j) {
+    double* out = &corners[j * corners_across];
+    const TablePoint y = down[j];
+    for (std::size_t k = 0; k < corners_across; ++k) {
+      const double above = along_row(y.index, across[k]);
+      out[k] = y.part > 0 ? above + y.part * (along_row(y.index + 1, across[k]) - above) : above;
+    }
+  }
+  const std::size_t columns = corners_across - 1, rows = down.size() - 1;
+  std::vector<double> sums(columns * rows);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double* top = &corners[r * corners_across];
+    const double* bottom = top + corners_across;
+    for (std::size_t c = 0; c < columns; ++c) {
+      sums[r * columns + c] = bottom[c + 1] - bottom[c] - top[c + 1] + top[c];
+    }
+  }
+  return sums;
+}
+
 }  // namespace
+
+CellSampler prepare_image(const Image& image, const CellOptions& options) {
+  const std::size_t pixels = static_cast<std::size_t>(std::max(image.width, 0)) *
+                             static_cast<std::size_t>(std::max(image.height, 0));
+  if (image.width < 0 || image.height < 0 || image.luminance.size() != pixels ||
+      image.alpha.size() != pixels) {
+    throw PortraitError("image data does not match its " + std::to_string(image.width) + "x" +
+                        std::to_string(image.height) + " size; decode the image again");
+  }
+  CellSampler sampler;
+  sampler.width_ = image.width;
+  sampler.height_ = image.height;
+  sampler.invert_ = options.invert;
+  const float background = options.invert ? 0.0f : 1.0f;
+  sampler.background_ = background;
+
+  // The extremes of each row and column: the darkest lightness, or the lightest with invert.
+  const std::size_t width = static_cast<std::size_t>(image.width);
+  const std::size_t height = static_cast<std::size_t>(image.height);
+  sampler.row_extremes_.assign(height, background);
+  sampler.column_extremes_.assign(width, background);
+  std::vector<float> lightness(width);
+  for (std::size_t y = 0; y < height; ++y) {
+    composite_row(&image.luminance[y * width], &image.alpha[y * width], width, background,
+                  lightness.data());
+    float* columns = sampler.column_extremes_.data();
+    sampler.row_extremes_[y] = options.invert
+                                   ? fold_extremes<true>(lightness.data(), width, 0.0f, columns)
+                                   : fold_extremes<false>(lightness.data(), width, 1.0f, columns);
+  }
+
+  // The box: rows and columns with a pixel that is not pure background.
+  auto in_box = [background](float extreme) { return extreme != background; };
+  Bounds box{image.width, image.height, 0, 0};
+  for (int y = 0; y < image.height; ++y) {
+    if (!in_box(sampler.row_extremes_[y])) continue;
+    box.top = std::min(box.top, y);
+    box.bottom = y + 1;
+  }
+  for (int x = 0; x < image.width; ++x) {
+    if (!in_box(sampler.column_extremes_[x])) continue;
+    box.left = std::min(box.left, x);
+    box.right = x + 1;
+  }
+  if (box.empty()) return sampler;
+  sampler.left_ = box.left;
+  sampler.top_ = box.top;
+  sampler.right_ = box.right;
+  sampler.bottom_ = box.bottom;
+
+  const std::size_t box_width = static_cast<std::size_t>(box.width());
+  const std::size_t stride = box_width + 1;
+  const std::size_t entries = stride * (static_cast<std::size_t>(box.height()) + 1);
+  sampler.sums_.assign(entries, 0.0);
+  double* sums = sampler.sums_.data();
+  for (int y = box.top; y < box.bottom; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * width + box.left;
+    composite_row(&image.luminance[start], &image.alpha[start], box_width, background,
+                  lightness.data());
+    const double* above = sums + static_cast<std::size_t>(y - box.top) * stride + 1;
+    double* here = sums + static_cast<std::size_t>(y - box.top + 1) * stride + 1;
+    double row = 0;
+    for (std::size_t x = 0; x < box_width; ++x) {
+      row += static_cast<double>(lightness[x]) - background;
+      here[x] = above[x] + row;
+    }
+  }
+  return sampler;
+}
 
 Levels compute_levels(const Image& image) {
   std::array<std::uint64_t, kBins> histogram{};
@@ -229,48 +322,47 @@ Levels compute_levels(const Image& image) {
   return otsu_three_classes(histogram);
 }
 
-Picture image_to_picture(const Image& image, int columns, const CellOptions& options) {
-  const Levels levels =
-      options.has_levels ? Levels{options.low, options.high} : compute_levels(image);
-  return image_to_picture(image, columns, options, levels);
-}
-
-Picture image_to_picture(const Image& image, int columns, const CellOptions& options,
-                         const Levels& levels) {
+Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels) {
   check_levels(levels);
-  if (columns < 1) {
-    throw PortraitError("picture width " + std::to_string(columns) +
-                        " columns is too small; give at least 1 column");
-  }
-  const std::size_t pixels = static_cast<std::size_t>(std::max(image.width, 0)) *
-                             static_cast<std::size_t>(std::max(image.height, 0));
-  if (image.width < 0 || image.height < 0 || image.luminance.size() != pixels ||
-      image.alpha.size() != pixels) {
-    throw PortraitError("image data does not match its " + std::to_string(image.width) + "x" +
-                        std::to_string(image.height) + " size; decode the image again");
-  }
+  check_columns(columns);
   Picture picture;
-  const Bounds bounds = content_bounds(image, levels, options.invert);
-  if (bounds.empty()) return picture;
-
-  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-  const double exact_rows = static_cast<double>(columns) * height / width / 2;
-  const long rows = std::max(1L, std::lround(std::min(exact_rows, 1e12)));
-  if (rows > kMaxPictureCells / columns) {
-    throw PortraitError("a picture " + std::to_string(columns) + " columns wide would need " +
-                        std::to_string(rows) + " rows, more than " +
-                        std::to_string(kMaxPictureCells) + " cells in all; give fewer columns");
+  // A row or column is margin when even its most visible pixel is blank at these levels.
+  auto shows = [&](float extreme) {
+    return sampler.invert_ ? !(extreme < levels.low) : extreme < levels.high;
+  };
+  Bounds bounds{sampler.width_, sampler.height_, 0, 0};
+  for (int y = 0; y < sampler.height_; ++y) {
+    if (!shows(sampler.row_extremes_[y])) continue;
+    bounds.top = std::min(bounds.top, y);
+    bounds.bottom = y + 1;
   }
+  for (int x = 0; x < sampler.width_; ++x) {
+    if (!shows(sampler.column_extremes_[x])) continue;
+    bounds.left = std::min(bounds.left, x);
+    bounds.right = x + 1;
+  }
+  if (bounds.empty()) return picture;
+  const long rows = rows_for(columns, bounds.width(), bounds.height());
 
-  const float background = options.invert ? 0.0f : 1.0f;
-  const std::vector<double> averages = cell_averages(image, bounds, columns, rows, background);
+  // Outside the box every pixel is background, which the tables leave out of their sums.
+  std::vector<double> sums(static_cast<std::size_t>(rows) * columns, 0.0);
+  const int box_width = sampler.right_ - sampler.left_, box_height = sampler.bottom_ - sampler.top_;
+  if (box_width > 0 && box_height > 0) {
+    const std::vector<TablePoint> across =
+        table_points(cell_edges(bounds.width(), columns), bounds.left - sampler.left_, box_width);
+    const std::vector<TablePoint> down =
+        table_points(cell_edges(bounds.height(), rows), bounds.top - sampler.top_, box_height);
+    sums = cell_sums(sampler.sums_, static_cast<std::size_t>(box_width), across, down);
+  }
+  const double cell_area = static_cast<double>(bounds.width()) / columns * bounds.height() / rows;
+  const Tone code_tone = sampler.invert_ ? Tone::kLight : Tone::kDark;
   picture.rows.resize(static_cast<std::size_t>(rows));
   for (long r = 0; r < rows; ++r) {
     auto& cells = picture.rows[r];
     cells.resize(static_cast<std::size_t>(columns));
     for (long c = 0; c < columns; ++c) {
-      const Tone tone = tone_of(averages[r * columns + c], levels);
-      const Tone code_tone = options.invert ? Tone::kLight : Tone::kDark;
+      const Tone tone =
+          tone_of(cell_average(sampler.background_, sums[r * columns + c], cell_area), levels);
       cells[c] = tone == Tone::kMiddle ? Cell::kFill
                  : tone == code_tone   ? Cell::kCode
                                        : Cell::kBlank;
@@ -278,6 +370,17 @@ Picture image_to_picture(const Image& image, int columns, const CellOptions& opt
   }
   trim_picture(picture);
   return picture;
+}
+
+Picture image_to_picture(const Image& image, int columns, const CellOptions& options) {
+  const Levels levels =
+      options.has_levels ? Levels{options.low, options.high} : compute_levels(image);
+  return image_to_picture(prepare_image(image, options), columns, levels);
+}
+
+Picture image_to_picture(const Image& image, int columns, const CellOptions& options,
+                         const Levels& levels) {
+  return image_to_picture(prepare_image(image, options), columns, levels);
 }
 
 }  // namespace portrait

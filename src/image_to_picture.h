@@ -2,6 +2,8 @@
 #ifndef PORTRAIT_IMAGE_TO_PICTURE_H_
 #define PORTRAIT_IMAGE_TO_PICTURE_H_
 
+#include <vector>
+
 #include "image.h"
 #include "picture.h"
 
@@ -25,6 +27,39 @@ struct CellOptions {
 // Largest picture image_to_picture makes, in cells (columns times rows).
 constexpr long kMaxPictureCells = 1L << 20;
 
+// An image prepared for drawing at many widths. Preparing makes one pass over the pixels; after
+// it, levels and pictures take time in proportion to the cells they sample, not to the pixels.
+// It keeps a summed-area table of the composited lightness over the box, the smallest rectangle
+// holding every pixel that is not pure background (transparent, or exactly the background's
+// lightness), in 8 bytes per pixel of the box, and the extremes of each pixel row and column,
+// which place the margins for any levels.
+class CellSampler {
+ public:
+  CellSampler() = default;
+
+ private:
+  friend CellSampler prepare_image(const Image& image, const CellOptions& options);
+  friend Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels);
+
+  // The whole image's size, how it is seen, and the lightness of a transparent pixel.
+  int width_ = 0, height_ = 0;
+  bool invert_ = false;
+  float background_ = 1;
+  // The box, end exclusive.
+  int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+  // Per pixel row and column of the whole image: the darkest composited lightness, or the
+  // lightest with invert, which is what decides whether that row or column shows at given levels.
+  std::vector<float> row_extremes_, column_extremes_;
+  // (box width + 1) * (box height + 1) sums of the composited lightness less the background's,
+  // each over the pixels of the box above and to the left of it.
+  std::vector<double> sums_;
+};
+
+// Prepares the image for drawing with the options' invert (their levels are not used here).
+// Lightness and opacity are clamped to 0..1, and a NaN in either counts as 0. Throws
+// PortraitError when the pixel data does not match the image size.
+CellSampler prepare_image(const Image& image, const CellOptions& options);
+
 // Levels adapted to the image: a three-class Otsu split of the lightness histogram of its opaque
 // pixels (alpha >= 0.5), so a light icon on a transparent ground still gets all three classes.
 // With only one lightness present it is dark unless it is white; with two, the darker is dark
@@ -32,13 +67,18 @@ constexpr long kMaxPictureCells = 1L << 20;
 // light when it has none. An image with no opaque pixel gets {1/3, 2/3}.
 Levels compute_levels(const Image& image);
 
-// Draws the image in cells that are twice as tall as wide, columns cells across at the widest.
-// Transparent pixels count as background: light, or dark with invert, so they end up blank.
-// Background margins are cut off first; each cell is the area average of the pixels under it;
-// dark averages become code, middle ones fill and light ones blank (swapped with invert), and
-// the result is trimmed with trim_picture. An image with nothing but background gives an empty
-// picture. Throws PortraitError for columns < 1, levels outside 0 <= low <= high <= 1, or a
-// picture of more than kMaxPictureCells cells.
+// Draws the prepared image in cells that are twice as tall as wide, columns cells across at the
+// widest. Transparent pixels count as background: light, or dark with invert, so they end up
+// blank. Background margins (rows and columns all of whose pixels are blank at these levels)
+// are cut off first; each cell is the area average of the pixels under it; dark averages become
+// code, middle ones fill and light ones blank (swapped with invert), and the result is trimmed
+// with trim_picture. An image with nothing but background gives an empty picture. Throws
+// PortraitError for columns < 1, levels outside 0 <= low <= high <= 1, or a picture of more than
+// kMaxPictureCells cells.
+Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels);
+
+// The same for an image not prepared yet, with the options' levels when they have them and
+// otherwise compute_levels of the image.
 Picture image_to_picture(const Image& image, int columns, const CellOptions& options);
 
 // The same with the given levels, whatever options.has_levels says.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "error.h"
 
@@ -89,6 +92,8 @@ TEST(ImageToPicture, InvertMakesLightPixelsCode) {
   EXPECT_EQ(draw(art, 8, CellOptions{}), "##    ##\n##    ##\n");
   // Inverted, the black ground is the margin and goes; the 4x4 bar is left.
   EXPECT_EQ(draw(art, 4, inverted()), "####\n####\n");
+  // Unless nothing is dark: then the black ground is middle, and stays.
+  EXPECT_EQ(draw(art, 8, with_levels(0, 0.5, true)), "..####..\n..####..\n");
 }
 
 TEST(ImageToPicture, TransparencyIsBackgroundEitherWay) {
@@ -221,6 +226,90 @@ TEST(ImageToPicture, ScalesALargeImageDownByAveragingAreas) {
   EXPECT_EQ(draw(photo, 80, with_levels(0.25, 0.75)), expected_drawing(40, 80, [](int r, int c) {
               return c < 40 ? '.' : r < 20 ? '#' : ' ';
             }));
+}
+
+// What image_to_picture does, computed the slow way: the bounds of the pixels that show, then
+// each cell's average from the overlap of every pixel with it, then the trimmed drawing.
+std::string drawn_pixel_by_pixel(const Image& image, int columns, const Levels& levels,
+                                 bool invert) {
+  const float background = invert ? 0.0f : 1.0f;
+  auto lightness = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
+    return image.alpha[i] * image.luminance[i] + (1 - image.alpha[i]) * background;
+  };
+  auto shows = [&](double value) { return invert ? !(value < levels.low) : value < levels.high; };
+  int left = image.width, top = image.height, right = 0, bottom = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (!shows(lightness(x, y))) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + 1);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  if (right <= left) return "";
+  const double width = right - left, height = bottom - top;
+  const long rows = std::max(1L, std::lround(columns * height / width / 2));
+  std::vector<std::string> lines;
+  for (long r = 0; r < rows; ++r) {
+    std::string line;
+    const double y0 = top + r * height / rows, y1 = top + (r + 1) * height / rows;
+    for (int c = 0; c < columns; ++c) {
+      const double x0 = left + c * width / columns, x1 = left + (c + 1) * width / columns;
+      double sum = 0;
+      for (int y = static_cast<int>(y0); y < y1; ++y) {
+        for (int x = static_cast<int>(x0); x < x1; ++x) {
+          const double overlap = (std::min(x1, x + 1.0) - std::max(x0, 1.0 * x)) *
+                                 (std::min(y1, y + 1.0) - std::max(y0, 1.0 * y));
+          sum += overlap * lightness(x, y);
+        }
+      }
+      const double average = sum / ((x1 - x0) * (y1 - y0));
+      const bool dark = average < levels.low, light = !(average < levels.high);
+      line += !dark && !light ? '.' : (invert ? light : dark) ? '#' : ' ';
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string drawing;
+  for (const std::string& line : lines) {
+    if (!drawing.empty() || !line.empty()) drawing += line + '\n';
+  }
+  return drawing;
+}
+
+TEST(ImageToPicture, APreparedImageDrawsEveryWidthAsAreaAveragesOfItsPixels) {
+  // Pseudo-random lightness and opacity between transparent columns at the left, a faint row at
+  // the top and a black column at the right, so that the margins depend on the levels.
+  Image image = canvas(29, 17, 0.0f);
+  std::uint32_t noise = 7;
+  for (std::size_t i = 0; i < image.luminance.size(); ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    image.luminance[i] = static_cast<float>(noise >> 20) / 4096;
+    image.alpha[i] = (noise & 3) == 0 ? static_cast<float>(noise >> 8 & 255) / 255 : 1.0f;
+  }
+  paint(image, 0, 0, 3, 17, 0.0f, 0.0f);
+  paint(image, 3, 0, 28, 1, 0.9f);
+  paint(image, 28, 0, 29, 17, 0.0f);
+  struct Case {
+    Levels levels;
+    bool invert;
+  };
+  const Case cases[] = {
+      {{0.3, 0.6}, false}, {{0.5, 0.95}, false}, {{0.2, 0.7}, true}, {{0.0, 0.4}, true}};
+  for (const Case& c : cases) {
+    CellOptions options;
+    options.invert = c.invert;
+    const CellSampler sampler = prepare_image(image, options);
+    for (int columns : {1, 3, 7, 10, 29, 45, 80}) {
+      SCOPED_TRACE(testing::Message() << "levels " << c.levels.low << "," << c.levels.high
+                                      << (c.invert ? " inverted" : "") << " at " << columns);
+      EXPECT_EQ(draw_picture(image_to_picture(sampler, columns, c.levels)),
+                drawn_pixel_by_pixel(image, columns, c.levels, c.invert));
+    }
+  }
 }
 
 TEST(ComputeLevels, SplitsTheOpaquePixelsIntoThreeClasses) {
