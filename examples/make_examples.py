@@ -53,9 +53,9 @@ def clock(size):
             if r * 0.90 <= d <= r:
                 p = rim
             tick = abs(((a / (2 * math.pi)) * 12 + 0.5) % 1 - 0.5)
-            if r * 0.74 <= d <= r * 0.88 and tick < 0.04:
+            if r * 0.78 <= d <= r * 0.9 and tick < 0.03:
                 p = tick_colour
-            for angle, length, width in ((math.radians(300), 0.5, 0.07), (math.radians(60), 0.72, 0.045)):
+            for angle, length, width in ((math.radians(300), 0.5, 0.06), (math.radians(60), 0.72, 0.04)):
                 along = dx * math.sin(angle) - dy * math.cos(angle)
                 across = abs(dx * math.cos(angle) + dy * math.sin(angle))
                 if -r * 0.08 <= along <= r * length and across <= r * width:
