@@ -22,11 +22,14 @@ std::size_t least_code_cells(const std::string& logic, const std::string& logic_
 FittedImage fit_image(const Image& image, const std::string& path, const std::string& logic,
                       const std::string& logic_name, const FitOptions& options,
                       const LayoutOptions& layout) {
-  const Levels levels = options.cells.has_levels ? Levels{options.cells.low, options.cells.high}
-                                                 : compute_levels(image);
-  // The image is prepared once, so that each width costs its cells, not the pixels.
+  // The image is prepared once; the levels follow the cells at each width unless given.
   const CellSampler sampler = prepare_image(image, options.cells);
-  auto draw_at = [&](int columns) { return image_to_picture(sampler, columns, levels); };
+  auto draw_at = [&](int columns) {
+    const Levels levels = options.cells.has_levels
+                              ? Levels{options.cells.low, options.cells.high}
+                              : compute_levels(sampler, columns);
+    return image_to_picture(sampler, columns, levels);
+  };
   FittedImage fitted;
   if (options.columns > 0) {
     fitted.columns = options.columns;

@@ -79,10 +79,9 @@ void BM_Png4096WidthSearch(benchmark::State& state) {
   const std::string& png = photo_png();
   for (auto _ : state) {
     const Image image = read_image(png, "photo.png");
-    const Levels levels = compute_levels(image);
     const CellSampler sampler = prepare_image(image, CellOptions{});
     for (int columns = 40; columns <= 80; columns += 2) {
-      benchmark::DoNotOptimize(image_to_picture(sampler, columns, levels));
+      benchmark::DoNotOptimize(image_to_picture(sampler, columns, compute_levels(sampler, columns)));
     }
   }
 }
@@ -100,12 +99,13 @@ void BM_Prepare4096(benchmark::State& state) {
 }
 BENCHMARK(BM_Prepare4096)->Unit(benchmark::kMillisecond);
 
-// One width of a prepared image costs its cells, not the image's pixels.
+// One width of a prepared image, its levels and its picture, costs its cells, not the pixels.
 void BM_Prepared4096To80Columns(benchmark::State& state) {
   const Image image = read_image(photo_png(), "photo.png");
-  const Levels levels = compute_levels(image);
   const CellSampler sampler = prepare_image(image, CellOptions{});
-  for (auto _ : state) benchmark::DoNotOptimize(image_to_picture(sampler, 80, levels));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(image_to_picture(sampler, 80, compute_levels(sampler, 80)));
+  }
 }
 BENCHMARK(BM_Prepared4096To80Columns)->Unit(benchmark::kMicrosecond);
 

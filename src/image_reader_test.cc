@@ -132,5 +132,17 @@ TEST(ReadImage, DrawsARealIconWithAllThreeKindsOfCell) {
   EXPECT_GT(count_cells(picture, Cell::kBlank), 40u);
 }
 
+TEST(ReadImage, DrawsTheThinLinesOfARealIconAsCode) {
+  // A grey box with a cross, antialiased lines two or three pixels wide on a transparent ground:
+  // averaged with the ground, its cells are far lighter than its pixels.
+  const Image image = read_image(read_test_file("cmake-small-logo.png"), "logo.png");
+  for (int columns : {8, 12, 22, 44, 80}) {
+    const Picture picture = image_to_picture(image, columns, CellOptions{});
+    EXPECT_GE(count_cells(picture, Cell::kCode), 4u) << columns << " columns";
+    EXPECT_GE(count_cells(picture, Cell::kBlank), static_cast<std::size_t>(columns))
+        << columns << " columns";
+  }
+}
+
 }  // namespace
 }  // namespace portrait

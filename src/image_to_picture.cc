@@ -15,12 +15,9 @@ namespace {
 
 constexpr int kBins = 256;
 
-// Histogram bin of a lightness: 8-bit values land exactly on their own bin.
-int bin_of(float lightness) {
-  if (!(lightness > 0.0f)) return 0;
-  if (lightness >= 1.0f) return kBins - 1;
-  return static_cast<int>(lightness * (kBins - 1) + 0.5f);
-}
+// Histogram bin of a cell average (see cell_average), which is in 0..1: 8-bit values land
+// exactly on their own bin.
+int bin_of_average(double lightness) { return static_cast<int>(lightness * (kBins - 1) + 0.5); }
 
 // Average lightness of a cell from its sum, less the background's, over its area. Sums from the
 // table carry rounding of around 1e-16 of the whole image's sum, so the average is rounded to a
@@ -35,13 +32,15 @@ double cell_average(double background, double sum, double area) {
 // Lightness halfway between two bins.
 double between_bins(int lower, int upper) { return (lower + upper) / 2.0 / (kBins - 1); }
 
+using Histogram = std::array<double, kBins>;
+
 // The two thresholds of a three-class Otsu split of a histogram with at least three occupied
 // bins, each put halfway between the occupied bins on either side of it.
-Levels otsu_three_classes(const std::array<std::uint64_t, kBins>& histogram) {
+Levels otsu_three_classes(const Histogram& histogram) {
   std::array<double, kBins + 1> count{}, sum{};
   for (int i = 0; i < kBins; ++i) {
-    count[i + 1] = count[i] + static_cast<double>(histogram[i]);
-    sum[i + 1] = sum[i] + static_cast<double>(histogram[i]) * i;
+    count[i + 1] = count[i] + histogram[i];
+    sum[i + 1] = sum[i] + histogram[i] * i;
   }
   // Classes are bins [0, a), [a, b) and [b, kBins); maximising sum(S^2 / n) over the classes
   // maximises the between-class variance.
@@ -53,7 +52,7 @@ Levels otsu_three_classes(const std::array<std::uint64_t, kBins>& histogram) {
     const double s0 = sum[a];
     for (int b = a + 1; b < kBins; ++b) {
       const double n1 = count[b] - n0, n2 = count[kBins] - count[b];
-      if (n1 == 0 || n2 == 0 || histogram[b - 1] == 0) continue;
+      if (n1 <= 0 || n2 <= 0 || histogram[b - 1] == 0) continue;
       const double s1 = sum[b] - s0, s2 = sum[kBins] - sum[b];
       const double score = s0 * s0 / n0 + s1 * s1 / n1 + s2 * s2 / n2;
       if (score > best) {
@@ -69,6 +68,33 @@ Levels otsu_three_classes(const std::array<std::uint64_t, kBins>& histogram) {
   };
   return {between_bins(best_a - 1, next_occupied(best_a)),
           between_bins(best_b - 1, next_occupied(best_b))};
+}
+
+// Levels of a histogram of lightness, by the rules compute_levels documents; ground says whether
+// there is background beside what the histogram counts.
+Levels levels_of(const Histogram& histogram, bool ground, bool invert) {
+  std::vector<int> occupied;
+  for (int i = 0; i < kBins && occupied.size() < 3; ++i) {
+    if (histogram[i] > 0) occupied.push_back(i);
+  }
+  const int black = 0, white = kBins - 1;
+  if (occupied.empty()) return {1.0 / 3, 2.0 / 3};
+  if (occupied.size() == 1) {
+    const int only = occupied[0];
+    if (only == (invert ? black : white)) return {0.5, 0.5};
+    const double split = invert ? between_bins(black, only) : between_bins(only, white);
+    return {split, split};
+  }
+  if (occupied.size() == 2) {
+    const double split = between_bins(occupied[0], occupied[1]);
+    if (invert) {
+      if (!ground || occupied[0] == black) return {split, split};
+      return {between_bins(black, occupied[0]), split};
+    }
+    if (!ground || occupied[1] == white) return {split, split};
+    return {split, between_bins(occupied[1], white)};
+  }
+  return otsu_three_classes(histogram);
 }
 
 // How a lightness compares with the levels.
@@ -276,10 +302,14 @@ CellSampler prepare_image(const Image& image, const CellOptions& options) {
   const std::size_t entries = stride * (static_cast<std::size_t>(box.height()) + 1);
   sampler.sums_.assign(entries, 0.0);
   double* sums = sampler.sums_.data();
+  bool translucent = false;
   for (int y = box.top; y < box.bottom; ++y) {
     const std::size_t start = static_cast<std::size_t>(y) * width + box.left;
-    composite_row(&image.luminance[start], &image.alpha[start], box_width, background,
-                  lightness.data());
+    const float* alpha = &image.alpha[start];
+    composite_row(&image.luminance[start], alpha, box_width, background, lightness.data());
+    bool opaque = true;
+    for (std::size_t x = 0; x < box_width; ++x) opaque &= alpha[x] >= 1.0f;
+    translucent |= !opaque;
     const double* above = sums + static_cast<std::size_t>(y - box.top) * stride + 1;
     double* here = sums + static_cast<std::size_t>(y - box.top + 1) * stride + 1;
     double row = 0;
@@ -288,38 +318,29 @@ CellSampler prepare_image(const Image& image, const CellOptions& options) {
       here[x] = above[x] + row;
     }
   }
+  sampler.translucent_ = translucent;
   return sampler;
 }
 
-Levels compute_levels(const Image& image) {
-  std::array<std::uint64_t, kBins> histogram{};
-  std::uint64_t transparent = 0;
-  const std::size_t pixels = std::min(image.luminance.size(), image.alpha.size());
-  for (std::size_t i = 0; i < pixels; ++i) {
-    if (image.alpha[i] >= 0.5f) {
-      ++histogram[bin_of(image.luminance[i])];
-    } else {
-      ++transparent;
-    }
+Levels compute_levels(const CellSampler& sampler, int columns) {
+  check_columns(columns);
+  const Bounds box{sampler.left_, sampler.top_, sampler.right_, sampler.bottom_};
+  if (box.empty()) return {1.0 / 3, 2.0 / 3};
+  const long rows = rows_for(columns, box.width(), box.height());
+  const std::vector<TablePoint> across =
+      table_points(cell_edges(box.width(), columns), 0, box.width());
+  const std::vector<TablePoint> down =
+      table_points(cell_edges(box.height(), rows), 0, box.height());
+  const std::vector<double> sums =
+      cell_sums(sampler.sums_, static_cast<std::size_t>(box.width()), across, down);
+  const double cell_area = static_cast<double>(box.width()) / columns * box.height() / rows;
+  Histogram histogram{};
+  for (double sum : sums) {
+    histogram[bin_of_average(cell_average(sampler.background_, sum, cell_area))] += 1;
   }
-  std::vector<int> occupied;
-  for (int i = 0; i < kBins && occupied.size() < 3; ++i) {
-    if (histogram[i] != 0) occupied.push_back(i);
-  }
-  const int white = kBins - 1;
-  if (occupied.empty()) return {1.0 / 3, 2.0 / 3};
-  if (occupied.size() == 1) {
-    const int only = occupied[0];
-    if (only == white) return {0.5, 0.5};
-    const double split = between_bins(only, white);
-    return {split, split};
-  }
-  if (occupied.size() == 2) {
-    const double low = between_bins(occupied[0], occupied[1]);
-    if (transparent == 0 || occupied[1] == white) return {low, low};
-    return {low, between_bins(occupied[1], white)};
-  }
-  return otsu_three_classes(histogram);
+  const bool ground = sampler.translucent_ || box.left > 0 || box.top > 0 ||
+                      box.right < sampler.width_ || box.bottom < sampler.height_;
+  return levels_of(histogram, ground, sampler.invert_);
 }
 
 Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels) {
@@ -373,9 +394,10 @@ Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& 
 }
 
 Picture image_to_picture(const Image& image, int columns, const CellOptions& options) {
+  const CellSampler sampler = prepare_image(image, options);
   const Levels levels =
-      options.has_levels ? Levels{options.low, options.high} : compute_levels(image);
-  return image_to_picture(prepare_image(image, options), columns, levels);
+      options.has_levels ? Levels{options.low, options.high} : compute_levels(sampler, columns);
+  return image_to_picture(sampler, columns, levels);
 }
 
 Picture image_to_picture(const Image& image, int columns, const CellOptions& options,

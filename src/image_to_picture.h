@@ -39,14 +39,16 @@ class CellSampler {
 
  private:
   friend CellSampler prepare_image(const Image& image, const CellOptions& options);
+  friend Levels compute_levels(const CellSampler& sampler, int columns);
   friend Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels);
 
   // The whole image's size, how it is seen, and the lightness of a transparent pixel.
   int width_ = 0, height_ = 0;
   bool invert_ = false;
   float background_ = 1;
-  // The box, end exclusive.
+  // The box, end exclusive, and whether a pixel in it is not fully opaque.
   int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+  bool translucent_ = false;
   // Per pixel row and column of the whole image: the darkest composited lightness, or the
   // lightest with invert, which is what decides whether that row or column shows at given levels.
   std::vector<float> row_extremes_, column_extremes_;
@@ -60,12 +62,19 @@ class CellSampler {
 // PortraitError when the pixel data does not match the image size.
 CellSampler prepare_image(const Image& image, const CellOptions& options);
 
-// Levels adapted to the image: a three-class Otsu split of the lightness histogram of its opaque
-// pixels (alpha >= 0.5), so a light icon on a transparent ground still gets all three classes.
-// With only one lightness present it is dark unless it is white; with two, the darker is dark
-// and the lighter is middle when the image has transparent pixels (the ground is elsewhere) and
-// light when it has none. An image with no opaque pixel gets {1/3, 2/3}.
-Levels compute_levels(const Image& image);
+// Levels adapted to what the classification sees at this width: a three-class Otsu split of the
+// lightness of the cells that cover the box at this many columns (rows as image_to_picture makes
+// them), composited over the background as they are classified, so thin antialiased lines,
+// light once averaged with their ground, still become code. The margins outside the box do not
+// count, so a light icon on a transparent ground still gets all three classes. There is ground
+// beside the cells when the box is smaller than the image or some pixel in it is translucent.
+// With only one lightness present it is dark (light with invert) unless it is white (black with
+// invert); with two, the darker is dark and the lighter is middle when there is ground (with
+// invert: the lighter light and the darker middle), and the two are split in one when there is
+// none or the lighter is white (the darker black with invert). An image with nothing but
+// background gets {1/3, 2/3}. Throws PortraitError as image_to_picture does for columns < 1 or
+// more than kMaxPictureCells cells.
+Levels compute_levels(const CellSampler& sampler, int columns);
 
 // Draws the prepared image in cells that are twice as tall as wide, columns cells across at the
 // widest. Transparent pixels count as background: light, or dark with invert, so they end up
@@ -78,7 +87,7 @@ Levels compute_levels(const Image& image);
 Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels);
 
 // The same for an image not prepared yet, with the options' levels when they have them and
-// otherwise compute_levels of the image.
+// otherwise compute_levels at this width.
 Picture image_to_picture(const Image& image, int columns, const CellOptions& options);
 
 // The same with the given levels, whatever options.has_levels says.

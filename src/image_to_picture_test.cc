@@ -312,40 +312,96 @@ TEST(ImageToPicture, APreparedImageDrawsEveryWidthAsAreaAveragesOfItsPixels) {
   }
 }
 
-TEST(ComputeLevels, SplitsTheOpaquePixelsIntoThreeClasses) {
+TEST(ComputeLevels, SplitsTheCellsIntoThreeClasses) {
   auto bins = [](double lower, double upper) { return (lower + upper) / 2 / 255; };
   struct Case {
     const char* name;
-    std::vector<int> opaque;  // 8-bit lightness of each opaque pixel
-    int transparent;          // count of transparent black pixels
+    std::vector<float> pixels;  // one row: 8-bit lightness of opaque pixels, -1 for transparent
+    bool invert;
     double low, high;
   };
+  const float clear = -1;
   const Case cases[] = {
-      {"nothing opaque", {}, 4, 1.0 / 3, 2.0 / 3},
-      {"only black", {0, 0}, 0, bins(0, 255), bins(0, 255)},
-      {"only white", {255}, 3, 0.5, 0.5},
-      {"one grey on a clear ground", {100, 100}, 5, bins(100, 255), bins(100, 255)},
-      {"black and white", {0, 255, 255}, 0, bins(0, 255), bins(0, 255)},
-      {"two blues on a clear ground", {140, 190}, 5, bins(140, 190), bins(190, 255)},
-      {"two blues filling the image", {140, 190}, 0, bins(140, 190), bins(140, 190)},
-      {"three values", {0, 128, 255}, 0, bins(0, 128), bins(128, 255)},
-      {"three clusters", {10, 20, 120, 130, 240, 250}, 0, bins(20, 120), bins(130, 240)},
+      {"nothing opaque", {clear, clear}, false, 1.0 / 3, 2.0 / 3},
+      {"nothing but white", {255, clear, 255}, false, 1.0 / 3, 2.0 / 3},
+      {"only black", {0, 0}, false, bins(0, 255), bins(0, 255)},
+      {"only nearly white", {254.8f, clear}, false, 0.5, 0.5},
+      {"one grey on a clear ground", {100, 100, clear}, false, bins(100, 255), bins(100, 255)},
+      {"black and white", {0, 255, 255}, false, bins(0, 255), bins(0, 255)},
+      {"two blues on a clear ground", {140, 190, clear}, false, bins(140, 190), bins(190, 255)},
+      {"two blues filling the image", {140, 190}, false, bins(140, 190), bins(140, 190)},
+      {"three values", {0, 128, 255}, false, bins(0, 128), bins(128, 255)},
+      {"clear between dark pixels is light",
+       {0, clear, 0, 128},
+       false,
+       bins(0, 128),
+       bins(128, 255)},
+      {"three clusters", {10, 20, 120, 130, 240, 250}, false, bins(20, 120), bins(130, 240)},
       {"light clusters on a clear ground",
-       {150, 160, 190, 200, 230, 240},
-       30,
+       {clear, 150, 160, 190, 200, 230, 240, clear},
+       false,
        bins(160, 190),
        bins(200, 230)},
+      {"inverted: only white", {255, clear}, true, bins(0, 255), bins(0, 255)},
+      {"inverted: only nearly black", {0.2f, 0}, true, 0.5, 0.5},
+      {"inverted: one grey on a clear ground", {clear, 100}, true, bins(0, 100), bins(0, 100)},
+      {"inverted: two greys on a clear ground", {60, 190, clear}, true, bins(0, 60), bins(60, 190)},
+      {"inverted: two greys filling the image", {60, 190}, true, bins(60, 190), bins(60, 190)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Image image = canvas(static_cast<int>(c.opaque.size()) + c.transparent, 1, 0.0f, 0.0f);
-    for (std::size_t i = 0; i < c.opaque.size(); ++i) {
-      image.luminance[i] = c.opaque[i] / 255.0f;
+    Image image = canvas(static_cast<int>(c.pixels.size()), 1, 0.0f, 0.0f);
+    int first = image.width, last = -1;  // of the pixels that are not background
+    for (std::size_t i = 0; i < c.pixels.size(); ++i) {
+      if (c.pixels[i] == clear) continue;
+      image.luminance[i] = c.pixels[i] / 255;
       image.alpha[i] = 1.0f;
+      if (c.pixels[i] == (c.invert ? 0 : 255)) continue;
+      first = std::min(first, static_cast<int>(i));
+      last = static_cast<int>(i);
     }
-    const Levels levels = compute_levels(image);
+    CellOptions options;
+    options.invert = c.invert;
+    // As wide as the pixels that count, each cell is one pixel.
+    const Levels levels =
+        compute_levels(prepare_image(image, options), std::max(1, last - first + 1));
     EXPECT_NEAR(levels.low, c.low, 1e-9);
     EXPECT_NEAR(levels.high, c.high, 1e-9);
+  }
+}
+
+// An antialiased square outline one and a half pixels wide in mid grey on a transparent ground,
+// as line art is drawn: on their own its pixels are too light to be code, but as cells averaged
+// with the ground they are lighter still.
+Image thin_square(int side, float grey) {
+  Image image = canvas(side, side, 0.0f, 0.0f);
+  const int near = side / 8, far = side - 1 - side / 8;
+  paint(image, near, near, far + 1, far + 1, grey, 0.5f);
+  paint(image, near + 1, near + 1, far, far, 0.0f, 0.0f);
+  paint(image, near, near, far + 1, near + 1, grey);
+  paint(image, near, far, far + 1, far + 1, grey);
+  paint(image, near, near, near + 1, far + 1, grey);
+  paint(image, far, near, far + 1, far + 1, grey);
+  return image;
+}
+
+TEST(ComputeLevels, ThinLinesOnATransparentGroundBecomeCode) {
+  const Image square = thin_square(48, 0.7f);
+  for (int columns : {6, 9, 16, 24, 40}) {
+    SCOPED_TRACE(testing::Message() << columns << " columns");
+    const Picture picture = image_to_picture(square, columns, CellOptions{});
+    ASSERT_GE(picture.rows.size(), 3u);
+    EXPECT_GT(count_cells(picture, Cell::kCode), 0u);
+    // The outermost cells hold the lines and show; inside them is the ground, which is blank.
+    const std::size_t rows = picture.rows.size();
+    for (std::size_t r = 0; r < rows; ++r) {
+      std::vector<Cell> cells = picture.rows[r];
+      cells.resize(static_cast<std::size_t>(columns), Cell::kBlank);
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        const bool line = r == 0 || r + 1 == rows || c == 0 || c + 1 == cells.size();
+        EXPECT_EQ(cells[c] != Cell::kBlank, line) << "row " << r << ", column " << c;
+      }
+    }
   }
 }
 

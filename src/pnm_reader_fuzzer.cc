@@ -26,12 +26,13 @@ void convert(const portrait::Image& image, std::size_t size) {
     require(image.luminance[i] >= 0 && image.luminance[i] <= 1);
     require(image.alpha[i] >= 0 && image.alpha[i] <= 1);
   }
-  const portrait::Levels levels = portrait::compute_levels(image);
-  require(levels.low >= 0 && levels.low <= levels.high && levels.high <= 1);
   portrait::CellOptions options;
   options.invert = size % 2 == 1;
   const int columns = 1 + static_cast<int>(size % 97);
-  const portrait::Picture picture = portrait::image_to_picture(image, columns, options, levels);
+  const portrait::CellSampler sampler = portrait::prepare_image(image, options);
+  const portrait::Levels levels = portrait::compute_levels(sampler, columns);
+  require(levels.low >= 0 && levels.low <= levels.high && levels.high <= 1);
+  const portrait::Picture picture = portrait::image_to_picture(sampler, columns, levels);
   require(portrait::picture_width(picture) <= static_cast<std::size_t>(columns));
   require(picture.rows.empty() || (!picture.rows.front().empty() && !picture.rows.back().empty()));
 }
