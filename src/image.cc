@@ -51,7 +51,16 @@ struct WeightedSamples8 {
   }
 };
 
+// Every 8-bit sample as a fraction of 255.
+struct ByteFractions {
+  std::array<float, 256> of;
+  ByteFractions() {
+    for (int i = 0; i < 256; ++i) of[i] = i / 255.0f;
+  }
+};
+
 // Built when the program starts; nothing converts colours before main.
+const ByteFractions kByteFractions;
 const CurveTable kToLinear(srgb_to_linear);
 const CurveTable kToEncoded(linear_to_srgb);
 const WeightedSamples8 kWeighted8;
@@ -75,6 +84,26 @@ float luminance_from_rgb16(std::uint16_t red, std::uint16_t green, std::uint16_t
 float luminance_from_rgb8(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   if (red == green && green == blue) return red / 255.0f;
   return kToEncoded.at(kWeighted8.red[red] + kWeighted8.green[green] + kWeighted8.blue[blue]);
+}
+
+void luminance_from_rgb8_row(const std::uint8_t* samples, std::size_t count, std::size_t step,
+                             float* out) {
+  std::uint32_t last = ~std::uint32_t{0};  // no colour packs to this
+  float lightness = 0;
+  for (std::size_t x = 0; x < count; ++x, samples += step) {
+    const std::uint32_t colour = std::uint32_t{samples[0]} | std::uint32_t{samples[1]} << 8 |
+                                 std::uint32_t{samples[2]} << 16;
+    if (colour != last) {
+      last = colour;
+      lightness = luminance_from_rgb8(samples[0], samples[1], samples[2]);
+    }
+    out[x] = lightness;
+  }
+}
+
+void fractions_of_255_row(const std::uint8_t* samples, std::size_t count, std::size_t step,
+                          float* out) {
+  for (std::size_t x = 0; x < count; ++x) out[x] = kByteFractions.of[samples[x * step]];
 }
 
 }  // namespace portrait

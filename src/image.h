@@ -2,6 +2,7 @@
 #ifndef PORTRAIT_IMAGE_H_
 #define PORTRAIT_IMAGE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,17 @@ float luminance_from_rgb16(std::uint16_t red, std::uint16_t green, std::uint16_t
 
 // The same for 8-bit samples (0..255), with exact tables for the linearisation; faster.
 float luminance_from_rgb8(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+// luminance_from_rgb8 of count pixels into out, the samples of each pixel starting step bytes
+// after the last one's, red, green and blue first (step 3 for RGB, 4 for RGBA). A colour that
+// repeats the pixel before it is not converted again, which drawings and scaled-up images do.
+void luminance_from_rgb8_row(const std::uint8_t* samples, std::size_t count, std::size_t step,
+                             float* out);
+
+// sample / 255.0f of count 8-bit samples into out, each step bytes after the last one: grey
+// levels, or with an offset start and a step of the pixel size, the opacity of each pixel.
+void fractions_of_255_row(const std::uint8_t* samples, std::size_t count, std::size_t step,
+                          float* out);
 
 }  // namespace portrait
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace portrait {
 namespace {
 
@@ -38,6 +41,38 @@ TEST(LuminanceFromRgb8, AgreesWithTheSixteenBitVersion) {
       }
     }
   }
+}
+
+TEST(LuminanceFromRgb8Row, GivesEachPixelItsOwnValue) {
+  // RGBA pixels in runs of one to three, greys and colours, alpha varying within a run.
+  std::vector<std::uint8_t> samples;
+  std::uint32_t noise = 5;
+  while (samples.size() < 4 * 200) {
+    noise = noise * 1664525u + 1013904223u;
+    const auto red = static_cast<std::uint8_t>(noise >> 24);
+    const auto green = static_cast<std::uint8_t>(noise & 4 ? red : noise >> 16);
+    const auto blue = static_cast<std::uint8_t>(noise & 4 ? red : noise >> 8);
+    for (std::uint32_t run = noise % 3; run < 3; ++run) {
+      samples.insert(samples.end(), {red, green, blue, static_cast<std::uint8_t>(run * 100)});
+    }
+  }
+  const std::size_t pixels = samples.size() / 4;
+  std::vector<float> lightness(pixels), opacity(pixels);
+  luminance_from_rgb8_row(samples.data(), pixels, 4, lightness.data());
+  fractions_of_255_row(samples.data() + 3, pixels, 4, opacity.data());
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint8_t* pixel = &samples[4 * i];
+    ASSERT_EQ(lightness[i], luminance_from_rgb8(pixel[0], pixel[1], pixel[2])) << "pixel " << i;
+    ASSERT_EQ(opacity[i], pixel[3] / 255.0f) << "pixel " << i;
+  }
+  // Packed RGB, starting in the middle of a run.
+  std::vector<std::uint8_t> rgb;
+  for (std::size_t i = 1; i < pixels; ++i) {
+    rgb.insert(rgb.end(), &samples[4 * i], &samples[4 * i + 3]);
+  }
+  std::vector<float> packed(pixels - 1);
+  luminance_from_rgb8_row(rgb.data(), pixels - 1, 3, packed.data());
+  EXPECT_EQ(packed, std::vector<float>(lightness.begin() + 1, lightness.end()));
 }
 
 TEST(ImageSizeAllowed, ChecksSidesAndArea) {

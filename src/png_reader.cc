@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
@@ -114,17 +115,26 @@ inline std::uint16_t sample16(const png_byte* at) {
 
 // Converts one decoded row (grey, grey+alpha, RGB or RGBA) into lightness and opacity.
 void convert_row(const png_byte* row, const PngLayout& layout, float* luminance, float* alpha) {
-  const int step = layout.sixteen_bit ? 2 : 1;
+  const std::size_t width = layout.width;
   const int channels = layout.channels;
   const bool has_alpha = channels == 2 || channels == 4;
   const bool colour = channels >= 3;
-  for (std::uint32_t x = 0; x < layout.width; ++x) {
-    const png_byte* pixel = row + std::size_t{x} * channels * step;
-    if (!layout.sixteen_bit) {
-      luminance[x] = colour ? luminance_from_rgb8(pixel[0], pixel[1], pixel[2]) : pixel[0] / 255.0f;
-      alpha[x] = has_alpha ? pixel[channels - 1] / 255.0f : 1.0f;
-      continue;
+  if (!layout.sixteen_bit) {
+    const std::size_t step = static_cast<std::size_t>(channels);
+    if (colour) {
+      luminance_from_rgb8_row(row, width, step, luminance);
+    } else {
+      fractions_of_255_row(row, width, step, luminance);
     }
+    if (has_alpha) {
+      fractions_of_255_row(row + channels - 1, width, step, alpha);
+    } else {
+      std::fill(alpha, alpha + width, 1.0f);
+    }
+    return;
+  }
+  for (std::size_t x = 0; x < width; ++x) {
+    const png_byte* pixel = row + x * channels * 2;
     if (colour) {
       luminance[x] =
           luminance_from_rgb16(sample16(pixel), sample16(pixel + 2), sample16(pixel + 4));
@@ -135,10 +145,21 @@ void convert_row(const png_byte* row, const PngLayout& layout, float* luminance,
   }
 }
 
+// Where decoded rows go: the image, whose pixel vectors have room reserved for all of them and
+// grow by a row at a time, so no pixel is written twice, and one converted row.
+struct PixelSink {
+  Image* image;
+  std::vector<float> luminance, alpha;
+  void append() {
+    image->luminance.insert(image->luminance.end(), luminance.begin(), luminance.end());
+    image->alpha.insert(image->alpha.end(), alpha.begin(), alpha.end());
+  }
+};
+
 // Decodes all rows into the image, then the chunks after them; false if libpng failed.
 // rows must hold one row, or the whole image when it is interlaced.
 bool read_pixels(PngHandles& handles, const PngLayout& layout, std::vector<png_byte>& rows,
-                 std::vector<png_bytep>& row_pointers, Image& image) {
+                 std::vector<png_bytep>& row_pointers, PixelSink& sink) {
   png_structp png = handles.png;
   if (setjmp(png_jmpbuf(png))) return false;
   if (layout.interlaced) {
@@ -147,14 +168,14 @@ bool read_pixels(PngHandles& handles, const PngLayout& layout, std::vector<png_b
     }
     png_read_image(png, row_pointers.data());
     for (std::uint32_t y = 0; y < layout.height; ++y) {
-      const std::size_t offset = std::size_t{y} * layout.width;
-      convert_row(row_pointers[y], layout, &image.luminance[offset], &image.alpha[offset]);
+      convert_row(row_pointers[y], layout, sink.luminance.data(), sink.alpha.data());
+      sink.append();
     }
   } else {
     for (std::uint32_t y = 0; y < layout.height; ++y) {
       png_read_row(png, rows.data(), nullptr);
-      const std::size_t offset = std::size_t{y} * layout.width;
-      convert_row(rows.data(), layout, &image.luminance[offset], &image.alpha[offset]);
+      convert_row(rows.data(), layout, sink.luminance.data(), sink.alpha.data());
+      sink.append();
     }
   }
   png_read_end(png, nullptr);
@@ -219,11 +240,12 @@ Image read_png(const std::string& bytes, const std::string& path) {
   image.width = static_cast<int>(layout.width);
   image.height = static_cast<int>(layout.height);
   const std::size_t pixel_count = std::size_t{layout.width} * layout.height;
-  image.luminance.resize(pixel_count);
-  image.alpha.resize(pixel_count);
+  image.luminance.reserve(pixel_count);
+  image.alpha.reserve(pixel_count);
+  PixelSink sink{&image, std::vector<float>(layout.width), std::vector<float>(layout.width)};
   std::vector<png_byte> rows(layout.row_bytes * (layout.interlaced ? layout.height : 1));
   std::vector<png_bytep> row_pointers(layout.interlaced ? layout.height : 0);
-  if (!read_pixels(handles, layout, rows, row_pointers, image)) throw decoding_error(source, path);
+  if (!read_pixels(handles, layout, rows, row_pointers, sink)) throw decoding_error(source, path);
   return image;
 }
 

@@ -126,6 +126,9 @@ class PnmScanner {
   std::size_t position() const { return pos_; }
   void advance(std::size_t count) { pos_ += count; }
   std::size_t remaining() const { return bytes_.size() - pos_; }
+  const std::uint8_t* bytes_here() const {
+    return reinterpret_cast<const std::uint8_t*>(bytes_.data()) + pos_;
+  }
   unsigned char byte_at(std::size_t index) const {
     return static_cast<unsigned char>(bytes_[pos_ + index]);
   }
@@ -245,6 +248,15 @@ void read_samples(PnmScanner& scanner, const PnmHeader& header, Image& image) {
       for (int c = 0; c < channels; ++c) samples[c] = scanner.read_sample(header);
       image.luminance[i] = pixel_luminance(samples, channels, maxval);
     }
+    return;
+  }
+  if (maxval == 255) {  // no byte can exceed it, and the same conversions do it a row at a time
+    if (channels == 3) {
+      luminance_from_rgb8_row(scanner.bytes_here(), pixels, 3, image.luminance.data());
+    } else {
+      fractions_of_255_row(scanner.bytes_here(), pixels, 1, image.luminance.data());
+    }
+    scanner.advance(pixels * channels);
     return;
   }
   const std::size_t sample_bytes = maxval > 255 ? 2 : 1;
