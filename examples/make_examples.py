@@ -55,7 +55,7 @@ def clock(size):
             tick = abs(((a / (2 * math.pi)) * 12 + 0.5) % 1 - 0.5)
             if r * 0.78 <= d <= r * 0.9 and tick < 0.03:
                 p = tick_colour
-            for angle, length, width in ((math.radians(300), 0.5, 0.06), (math.radians(60), 0.72, 0.04)):
+            for angle, length, width in ((math.radians(300), 0.5, 0.05), (math.radians(60), 0.72, 0.035)):
                 along = dx * math.sin(angle) - dy * math.cos(angle)
                 across = abs(dx * math.cos(angle) + dy * math.sin(angle))
                 if -r * 0.08 <= along <= r * length and across <= r * width:
