@@ -15,8 +15,8 @@ struct Levels {
   double low, high;
 };
 
-// How pixels become cells. With has_levels, low and high are used as the Levels; otherwise they
-// are computed from the image. invert makes light pixels code and dark ones blank, for
+// How pixels become cells. With has_levels, low and high are used as the Levels; otherwise
+// compute_levels picks them for each width. invert makes light pixels code and dark ones blank, for
 // light-on-dark art; the levels stay on the same lightness scale either way.
 struct CellOptions {
   bool has_levels = false;
@@ -87,7 +87,8 @@ Levels compute_levels(const CellSampler& sampler, int columns);
 Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels);
 
 // The same for an image not prepared yet, with the options' levels when they have them and
-// otherwise compute_levels at this width.
+// otherwise compute_levels at this width. Each call prepares the image: to draw it at several
+// widths, prepare it once.
 Picture image_to_picture(const Image& image, int columns, const CellOptions& options);
 
 // The same with the given levels, whatever options.has_levels says.
