@@ -9,27 +9,24 @@ namespace {
 struct Normalized {
   std::string text;
   int row, column;
+  bool literal = false;  // a run of adjacent string literals, joined and decoded
 };
 
 // The tokens a compiler acts on: comments and whitespace gone, directives
-// without blanks, adjacent string literals joined and read as append_text reads them.
-std::vector<Normalized> normalized_tokens(const std::string& source, const std::string& name) {
+// without blanks, adjacent string literals joined into the bytes they stand for.
+std::vector<Normalized> joined_tokens(const std::string& source, const std::string& name) {
   std::vector<Normalized> out;
-  bool last_was_literal = false;
   for (const Token& token : lex_cpp(source, name)) {
     if (token.kind == TokenKind::kWhitespace || token.kind == TokenKind::kComment) continue;
     if (token.kind == TokenKind::kStringLiteral) {
       const std::string bytes = decode_string_literal(token.text, name, token.row, token.column);
-      if (last_was_literal) {
+      if (!out.empty() && out.back().literal) {
         out.back().text += bytes;
       } else {
-        out.push_back({bytes, token.row, token.column});
+        out.push_back({bytes, token.row, token.column, true});
       }
-      last_was_literal = true;
       continue;
     }
-    if (last_was_literal) out.back().text = "\"" + kept_text(out.back().text) + "\"";
-    last_was_literal = false;
     std::string text = token.text;
     if (token.kind == TokenKind::kDirective) {
       text.clear();
@@ -39,8 +36,16 @@ std::vector<Normalized> normalized_tokens(const std::string& source, const std::
     }
     out.push_back({text, token.row, token.column});
   }
-  if (last_was_literal) out.back().text = "\"" + kept_text(out.back().text) + "\"";
   return out;
+}
+
+// The same, with each literal read as append_text reads it.
+std::vector<Normalized> normalized_tokens(const std::string& source, const std::string& name) {
+  std::vector<Normalized> tokens = joined_tokens(source, name);
+  for (Normalized& token : tokens) {
+    if (token.literal) token.text = "\"" + kept_text(token.text) + "\"";
+  }
+  return tokens;
 }
 
 std::string where(const std::string& name, int row, int column) {
@@ -74,18 +79,8 @@ void scan_for_trigraphs(const std::string& text, long clock, const std::string& 
 BuiltInTexts read_built_in_texts(const std::string& source, int tail_key,
                                  const std::string& name) {
   std::vector<std::string> groups;
-  bool last_was_literal = false;
-  for (const Token& token : lex_cpp(source, name)) {
-    if (token.kind == TokenKind::kWhitespace || token.kind == TokenKind::kComment) continue;
-    if (token.kind == TokenKind::kStringLiteral) {
-      const std::string bytes = decode_string_literal(token.text, name, token.row, token.column);
-      if (last_was_literal) {
-        groups.back() += bytes;
-      } else {
-        groups.push_back(bytes);
-      }
-    }
-    last_was_literal = token.kind == TokenKind::kStringLiteral;
+  for (const Normalized& token : joined_tokens(source, name)) {
+    if (token.literal) groups.push_back(token.text);
   }
   if (groups.size() != 4) {
     throw PortraitError(name + ": expected the four literals x, f, the opening and the joint, "
