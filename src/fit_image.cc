@@ -6,18 +6,14 @@
 #include "error.h"
 
 namespace portrait {
-namespace {
 
-// Fewer code cells than this can never hold the program text: it is more than
-// twice the tail, which holds all of the code.
+// The program text holds the tail, all of the code, twice (once in x).
 std::size_t least_code_cells(const std::string& logic, const std::string& logic_name) {
   const ProgramPieces pieces = read_program_logic(logic, logic_name);
   std::size_t tail = 0;
   for (const ProgramToken& token : pieces.tail_tokens) tail += token.text.size();
   return 2 * tail;
 }
-
-}  // namespace
 
 FittedImage fit_image(const Image& image, const std::string& path, const std::string& logic,
                       const std::string& logic_name, const FitOptions& options,

@@ -22,6 +22,9 @@ struct FittedImage {
   LaidOutProgram program;
 };
 
+// Fewer code cells than this can never hold the program text.
+std::size_t least_code_cells(const std::string& logic, const std::string& logic_name);
+
 // Finds the narrowest width, up to the limit, at which the image's picture
 // holds the program, and lays the program out in it. `path` names the image
 // in error messages.

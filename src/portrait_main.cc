@@ -11,6 +11,7 @@
 #include "file_io.h"
 #include "fit_image.h"
 #include "image_reader.h"
+#include "layout.h"
 #include "portrait.h"
 #include "program_logic.h"
 #include "text_picture.h"
@@ -28,12 +29,14 @@ const char kUsage[] =
     "image, dark becomes code, middle tones fill, light and transparent blank;\n"
     "the image is scaled to the narrowest width that holds the program. In a\n"
     "text picture ' ' is a blank cell, '.' a fill cell, any other printable\n"
-    "character a code cell.\n"
+    "character a code cell; it is used as drawn, or scaled up like an image when\n"
+    "it has too few code cells (or with --width).\n"
     "\n"
     "options:\n"
     "  -o, --output OUT.cpp  where to write the program (replaced only by a checked one)\n"
     "  --time T              clock value in seconds to print at (default: now)\n"
-    "  --width N             image width in cells (default: the narrowest that fits, at most 80)\n"
+    "  --width N             width in cells to scale to (default: the narrowest that fits,\n"
+    "                        at most 80)\n"
     "  --levels LOW,HIGH     lightness thresholds in 0..1 between code, fill and blank\n"
     "                        (default: adapted to each image)\n"
     "  --invert              light parts of the image become code (for light-on-dark art)\n"
@@ -83,7 +86,7 @@ void parse_levels(const std::string& text, portrait::CellOptions& cells) {
 int main(int argc, char** argv) {
   std::string picture_path, output_path, logic_path = portrait::program_logic_path();
   long clock = -1;
-  bool check = false, image_options = false;
+  bool check = false;
   portrait::FitOptions fit;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -100,13 +103,10 @@ int main(int argc, char** argv) {
       clock = parse_number(arg, value(), 0, 1L << 62);
     } else if (arg == "--width") {
       fit.columns = static_cast<int>(parse_number(arg, value(), 1, 1000));
-      image_options = true;
     } else if (arg == "--levels") {
       parse_levels(value(), fit.cells);
-      image_options = true;
     } else if (arg == "--invert") {
       fit.cells.invert = true;
-      image_options = true;
     } else if (arg == "--check") {
       check = true;
     } else if (arg == "--logic") {
@@ -133,12 +133,32 @@ int main(int argc, char** argv) {
           portrait::fit_image(image, picture_path, logic, logic_path, fit);
       built = portrait::finish_program(fitted.program, clock);
     } else {
-      if (image_options) {
-        usage_error("--width, --levels and --invert are for images; " + picture_path +
+      if (fit.cells.has_levels || fit.cells.invert) {
+        usage_error("--levels and --invert are for images; " + picture_path +
                     " is a text picture");
       }
       const portrait::Picture picture = portrait::parse_text_picture(contents, picture_path);
-      built = portrait::build_program(picture, logic, logic_path, clock);
+      bool scale = fit.columns > 0 || portrait::count_cells(picture, portrait::Cell::kCode) <
+                                          portrait::least_code_cells(logic, logic_path);
+      if (!scale) {
+        try {
+          built = portrait::build_program(picture, logic, logic_path, clock);
+        } catch (const portrait::PictureTooSmall& error) {
+          scale = true;  // too few code cells as drawn: drawn larger, it may hold the program
+        }
+      }
+      if (scale) {
+        fit.cells.has_levels = true;
+        fit.cells.low = portrait::kPictureImageLow;
+        fit.cells.high = portrait::kPictureImageHigh;
+        const portrait::FittedImage fitted = portrait::fit_image(
+            portrait::picture_to_image(picture), picture_path, logic, logic_path, fit);
+        built = portrait::finish_program(fitted.program, clock);
+        if (!fit.columns) {
+          std::fprintf(stderr, "portrait: %s has too few code cells as drawn; scaled to %d columns\n",
+                       picture_path.c_str(), fitted.columns);
+        }
+      }
     }
     portrait::write_file_atomically(output_path, built.source);
   } catch (const portrait::PortraitError& error) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "file_io.h"
@@ -47,7 +48,7 @@ TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
   TempDir dir;
   const std::string out = dir.path + "/out.cpp";
   std::string small;
-  for (int row = 0; row < 10; ++row) small += std::string(30, '#') + "\n";
+  for (int row = 0; row < 10; ++row) small += std::string(15, '#') + std::string(45, ' ') + "#\n";
   write_file_atomically(dir.path + "/small.txt", small);
   write_file_atomically(dir.path + "/control.txt", "##\n#\x01#\n");
   write_file_atomically(out, "precious");
@@ -57,7 +58,7 @@ TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
   } cases[] = {
       {{dir.path + "/missing.txt", "-o", out}, "missing.txt: cannot read"},
       {{dir.path, "-o", out}, "is a directory"},
-      {{dir.path + "/small.txt", "-o", out}, "too few code cells"},
+      {{dir.path + "/small.txt", "-o", out}, "the program does not fit the picture"},
       {{dir.path + "/control.txt", "-o", out}, "control.txt:2:2: byte 0x01"},
       {{kPicture, "-o", out, "--time", "soon"}, "--time wants"},
       {{kPicture}, "-o OUT.cpp"},
@@ -72,6 +73,26 @@ TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
   }
   // Nothing half-written is left beside the output.
   EXPECT_EQ(run_process({"ls", "-A", dir.path}).output, "control.txt\nout.cpp\nsmall.txt\n");
+}
+
+TEST(Command, ScalesATextPictureTooSmallAsDrawn) {
+  TempDir dir;
+  std::string small;
+  for (int row = 0; row < 8; ++row) {
+    small += std::string(8, '#') + (row > 2 && row < 6 ? "...." : "####") + std::string(8, '#') + "\n";
+  }
+  write_file_atomically(dir.path + "/small.txt", small);
+  const ProcessResult result =
+      portrait_errors({dir.path + "/small.txt", "-o", dir.path + "/out.cpp", "--time", "2"});
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_NE(result.output.find("too few code cells as drawn; scaled to"), std::string::npos);
+  const std::string program = read_file(dir.path + "/out.cpp");
+  std::size_t widest = 0, begin = 0;
+  for (std::size_t end; (end = program.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    widest = std::max(widest, end - begin);
+  }
+  EXPECT_LE(widest, 80u);
+  EXPECT_GT(widest, 40u);
 }
 
 TEST(Command, HelpDescribesTheCommand) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "image.h"
 #include "picture.h"
 
 namespace portrait {
@@ -11,6 +12,13 @@ namespace portrait {
 // Reads a text picture: a blank is a blank cell, '.' a fill cell, any other
 // printable character a code cell; tabs reach the next multiple of 8 columns.
 Picture parse_text_picture(const std::string& contents, const std::string& path);
+
+// The picture as an image to scale: each cell two pixels tall and one wide, so
+// that the image's aspect is the picture's; code black, fill grey, blank white.
+Image picture_to_image(const Picture& picture);
+
+// Lightness levels that give every cell of such an image its own kind back.
+constexpr double kPictureImageLow = 0.25, kPictureImageHigh = 0.75;
 
 }  // namespace portrait
 
