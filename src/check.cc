@@ -29,9 +29,15 @@ std::vector<Normalized> joined_tokens(const std::string& source, const std::stri
     }
     std::string text = token.text;
     if (token.kind == TokenKind::kDirective) {
+      // A directive without its blanks and comments.
       text.clear();
-      for (char c : token.text) {
-        if (c != ' ' && c != '\t') text += c;
+      for (std::size_t i = 0; i < token.text.size(); ++i) {
+        if (token.text.compare(i, 2, "/*") == 0) {
+          const std::size_t end = token.text.find("*/", i + 2);
+          i = end == std::string::npos ? token.text.size() : end + 1;
+        } else if (token.text[i] != ' ' && token.text[i] != '\t') {
+          text += token.text[i];
+        }
       }
     }
     out.push_back({text, token.row, token.column});

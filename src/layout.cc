@@ -316,13 +316,43 @@ struct Layouter {
     } catch (const LayoutFailure&) {
       return false;
     }
-    // The include line must end its row; a cell or two after it may turn blank.
-    if (run != last_code_run(row) || row + 1 >= rows.size() || rows[row][run].length - used > 2) {
-      return false;
+    // The include line must end its row. What follows it on the row, a cell
+    // or two may turn blank; more is held by a comment closed on the same row.
+    if (row + 1 >= rows.size()) return false;
+    const std::size_t last = last_code_run(row);
+    int rest = rows[row][run].length - used;
+    for (std::size_t i = run + 1; i <= last && i < rows[row].size(); ++i) {
+      if (rows[row][i].kind == LayoutRun::kCode) rest += rows[row][i].length;
     }
-    if (used < rows[row][run].length) shrink_run();
+    if (rest <= 2) {
+      while (rest > 0) {
+        rest -= rows[row][run].length - used;
+        shrink_run();
+        if (rest > 0) seek_within_row();
+      }
+    } else {
+      if (rows[row][run].length - used < 2 || rows[row][last].length < 2) return false;
+      try {
+        open_comment();
+        pad(rest - 4);
+        close_comment();
+      } catch (const LayoutFailure&) {
+        return false;
+      }
+      if (nudges != nudges_before || run != last || used != rows[row][run].length) return false;
+    }
     in_directive = false;
     return true;
+  }
+
+  // Moves to the next code run of the current row, realizing the break before it.
+  void seek_within_row() {
+    ++run;
+    used = 0;
+    while (run < rows[row].size() && rows[row][run].kind != LayoutRun::kCode) {
+      realize_break(rows[row][run], false);
+      ++run;
+    }
   }
 };
 

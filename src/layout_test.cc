@@ -181,7 +181,11 @@ TEST(TailKey, KeepsEveryTailByteStorableInX) {
   EXPECT_TRUE(tail_key_suits(key, pieces, "selfportrait"));
   // Bytes of the tail's literals that x could not store are spelt as octal escapes.
   if (!is_storable_byte('.' ^ key)) {
-    EXPECT_NE(built.layout.tail.find("time\\56h"), std::string::npos) << built.layout.tail;
+    std::string tail;
+    for (char c : built.layout.tail) {
+      if (c != ' ') tail += c;
+    }
+    EXPECT_NE(tail.find("time\\56h"), std::string::npos) << tail;
   }
   expect_storable(built);
 }

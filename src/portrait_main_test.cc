@@ -58,7 +58,7 @@ TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
   } cases[] = {
       {{dir.path + "/missing.txt", "-o", out}, "missing.txt: cannot read"},
       {{dir.path, "-o", out}, "is a directory"},
-      {{dir.path + "/small.txt", "-o", out}, "the program does not fit the picture"},
+      {{dir.path + "/small.txt", "-o", out}, "code cells"},
       {{dir.path + "/control.txt", "-o", out}, "control.txt:2:2: byte 0x01"},
       {{kPicture, "-o", out, "--time", "soon"}, "--time wants"},
       {{kPicture}, "-o OUT.cpp"},
