@@ -5,9 +5,12 @@
 
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <string>
 
 #include "file_io.h"
+#include "fit_image.h"
+#include "image_reader.h"
 #include "process.h"
 #include "program_logic.h"
 #include "text_picture.h"
@@ -69,6 +72,47 @@ TEST(BuiltPrograms, CompileCleanlyAndPrintThemselves) {
                                              logic, program_logic_path(), clock);
     EXPECT_EQ(compile_and_run(built.source, "g++", "c++11", clock), built.source);
     EXPECT_EQ(compile_and_run(built.source, "clang++", "c++2b", clock), built.source);
+  }
+}
+
+// Images nobody on the team drew, one in each format the builder reads. Each
+// gives a program that builds clean with both compilers in every standard and
+// prints itself.
+TEST(BuiltPrograms, FromRealImagesInEveryFormat) {
+  const struct {
+    const char* file;
+    int columns;
+    double low, high;  // 0, 0: the levels adapted to the image
+  } images[] = {
+      {"pngtest.png", 120, 0.7, 0.9},           // RGBA, interlaced
+      {"cmake-small-logo.png", 133, 0.95, 0.99}, // grey and alpha
+      {"pngtest.ppm", 139, 0, 0},               // raw PPM
+      {"cmake-small-logo.pgm", 99, 0, 0},       // raw PGM
+      {"cmake-small-logo-plain.pgm", 99, 0, 0}, // plain PGM
+      {"cmake-small-logo.pbm", 88, 0, 0},       // raw PBM
+  };
+  const std::string logic = read_file(program_logic_path());
+  for (const auto& image : images) {
+    SCOPED_TRACE(image.file);
+    const std::string path = std::string(PORTRAIT_SOURCE_DIR) + "/tests/data/" + image.file;
+    FitOptions fit;
+    fit.columns = image.columns;
+    fit.cells.has_levels = image.high > 0;
+    fit.cells.low = image.low;
+    fit.cells.high = image.high;
+    const long clock = 33;
+    const BuiltProgram built = finish_program(
+        fit_image(read_image(read_file(path), path), path, logic, program_logic_path(), fit).program,
+        clock);
+    std::vector<std::future<std::string>> runs;
+    for (const char* compiler : {"g++", "clang++"}) {
+      for (const char* standard : {"c++11", "c++14", "c++17", "c++20", "c++2b"}) {
+        runs.push_back(std::async(std::launch::async, [&built, compiler, standard] {
+          return compile_and_run(built.source, compiler, standard, 33);
+        }));
+      }
+    }
+    for (auto& run : runs) EXPECT_EQ(run.get(), built.source);
   }
 }
 
