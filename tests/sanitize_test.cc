@@ -118,9 +118,13 @@ TEST_P(Memcheck, IsClean) {
   Outcome outcome = run(command);
   const long long after = time(nullptr);
   EXPECT_TRUE(outcome.exit_status == 0 && outcome.err.empty()) << describe(command, outcome);
-  EXPECT_TRUE(has_fill(outcome.out, program_prints(0), palette_at(before)) ||
-              has_fill(outcome.out, program_prints(0), palette_at(after)))
-      << "the output is not the program's text filled for clock " << before << " or " << after;
+  // Under valgrind a run can take seconds: any second it may have read will do.
+  bool filled = false;
+  for (long long clock = before; clock <= after && !filled; ++clock) {
+    filled = has_fill(outcome.out, program_prints(0), palette_at(clock));
+  }
+  EXPECT_TRUE(filled) << "the output is not the program's text filled for a clock from " << before
+                      << " to " << after;
 }
 
 INSTANTIATE_TEST_SUITE_P(Optimisation, Memcheck, testing::Values("-O0", "-O2"),
