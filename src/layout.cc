@@ -325,10 +325,18 @@ struct Layouter {
       if (rows[row][i].kind == LayoutRun::kCode) rest += rows[row][i].length;
     }
     if (rest <= 2) {
-      while (rest > 0) {
-        rest -= rows[row][run].length - used;
-        shrink_run();
-        if (rest > 0) seek_within_row();
+      auto& runs = rows[row];
+      for (std::size_t i = run + 1; i < runs.size(); ++i) {
+        if (runs[i].kind == LayoutRun::kCode) {
+          runs[i].kind = LayoutRun::kBlank;
+          nudges += runs[i].length;
+        }
+      }
+      if (used < runs[run].length) {
+        nudges += runs[run].length - used;
+        runs.insert(runs.begin() + static_cast<long>(run) + 1,
+                    LayoutRun{LayoutRun::kBlank, runs[run].length - used});
+        runs[run].length = used;
       }
     } else {
       if (rows[row][run].length - used < 2 || rows[row][last].length < 2) return false;
@@ -345,15 +353,6 @@ struct Layouter {
     return true;
   }
 
-  // Moves to the next code run of the current row, realizing the break before it.
-  void seek_within_row() {
-    ++run;
-    used = 0;
-    while (run < rows[row].size() && rows[row][run].kind != LayoutRun::kCode) {
-      realize_break(rows[row][run], false);
-      ++run;
-    }
-  }
 };
 
 bool has_trigraph(const std::string& s) {
