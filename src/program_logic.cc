@@ -14,8 +14,8 @@ namespace selfportrait_logic {
 // logic runs inside the builder: the clock is set, the output is kept.
 long clock_value;
 std::string printed;
-const char* opening_text = "";
-const char* joint_text = "";
+const char* opening_template = "";
+const char* joint_literal = "";
 int tail_key;
 
 time_t time(time_t*) { return clock_value; }
@@ -34,9 +34,6 @@ constexpr std::size_t kDataCapacity = 20000;
 #define SELF_TEXT_SIZE kDataCapacity
 #define SELF_X ""
 #define SELF_F ""
-#define SELF_OPENING opening_text
-#define SELF_JOINT joint_text
-#define SELF_TAIL_KEY tail_key
 #define main run_main
 #include "selfportrait_logic.inc"
 #undef main
@@ -141,8 +138,8 @@ ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
   std::memcpy(l::f, texts.f.data(), texts.f.size());
   const std::size_t text_length = opening + 2 * x + joint + f;
   dirty = {text_length, rendered + 3, texts.x.size(), texts.f.size()};
-  l::opening_text = texts.opening_template.c_str();
-  l::joint_text = texts.joint_literal.c_str();
+  l::opening_template = texts.opening_template.c_str();
+  l::joint_literal = texts.joint_literal.c_str();
   l::tail_key = texts.tail_key;
   l::clock_value = clock;
   ProgramRun run;

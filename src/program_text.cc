@@ -19,6 +19,10 @@ const std::set<std::string> kKeptNames = {
     "puts", "fflush", "stdout", "FILE", "NULL"};
 
 const char kTextSize[] = "SELF_TEXT_SIZE";
+// Names the builder fills in: the literals main passes to append_text, and the key.
+const char kOpening[] = "opening_template";
+const char kJoint[] = "joint_literal";
+const char kTailKey[] = "tail_key";
 const char kX[] = "SELF_X";
 const char kF[] = "SELF_F";
 
@@ -86,6 +90,7 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
   for (const Token& token : tokens) {
     if (token.kind != TokenKind::kIdentifier || token.text.size() == 1 ||
         kKeptNames.count(token.text) || token.text.compare(0, 5, "SELF_") == 0 ||
+        token.text == kOpening || token.text == kJoint || token.text == kTailKey ||
         pieces.names.count(token.text)) {
       continue;
     }
@@ -106,18 +111,17 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
       ++piece;
       continue;
     }
-    if (token.text == "SELF_OPENING") {
+    if (token.text == kOpening) {
       out.kind = ProgramToken::kOpeningLiteral;
-    } else if (token.text == "SELF_JOINT") {
+    } else if (token.text == kJoint) {
       out.kind = ProgramToken::kJointLiteral;
-    } else if (token.text == "SELF_TAIL_KEY") {
+    } else if (token.text == kTailKey) {
       out.kind = ProgramToken::kTailKey;
     } else if (token.kind == TokenKind::kIdentifier && pieces.names.count(token.text)) {
       out.text = pieces.names[token.text];
     } else if (token.kind == TokenKind::kIdentifier && token.text.compare(0, 5, "SELF_") == 0) {
       throw PortraitError(where(name, token) + "unknown placeholder " + token.text +
-                          "; use SELF_X, SELF_F, SELF_TEXT_SIZE, SELF_OPENING, SELF_JOINT or "
-                          "SELF_TAIL_KEY");
+                          "; use SELF_X, SELF_F or SELF_TEXT_SIZE");
     } else {
       out.text = token.text;
     }

@@ -27,8 +27,8 @@ const char kLogic[] =
     "typedef char _;\n"
     "_ *cursor_of_text, x[SELF_TEXT_SIZE] = SELF_X, f[SELF_TEXT_SIZE] = SELF_F;\n"
     "int counter;\n"
-    "int main() { counter = SELF_TAIL_KEY; cursor_of_text = x; puts(SELF_OPENING);"
-    " puts(SELF_JOINT); return 0; }\n";
+    "int main() { counter = tail_key; cursor_of_text = x; puts(opening_template);"
+    " puts(joint_literal); return 0; }\n";
 
 TEST(ProgramText, CutsTheLogicWhereTheDataGoesAndShortensNames) {
   const ProgramPieces pieces = read_program_logic(kLogic, "logic.inc");
