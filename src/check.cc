@@ -82,15 +82,16 @@ void scan_for_trigraphs(const std::string& text, long clock, const std::string& 
 
 }  // namespace
 
-BuiltInTexts read_built_in_texts(const std::string& source, int tail_key,
-                                 const std::string& name) {
+BuiltInTexts read_built_in_texts(const std::string& source, int tail_key, const std::string& name) {
   std::vector<std::string> groups;
   for (const Normalized& token : joined_tokens(source, name)) {
     if (token.literal) groups.push_back(token.text);
   }
   if (groups.size() != 4) {
-    throw PortraitError(name + ": expected the four literals x, f, the opening and the joint, "
-                        "found " + std::to_string(groups.size()) + " string literals");
+    throw PortraitError(name +
+                        ": expected the four literals x, f, the opening and the joint, "
+                        "found " +
+                        std::to_string(groups.size()) + " string literals");
   }
   BuiltInTexts texts;
   texts.x = groups[0];
@@ -123,7 +124,8 @@ void check_program(const std::string& source, const std::string& program_text,
                         "the builder, please report it with the picture");
   }
   if (run.program_text != program_text) {
-    throw PortraitError(name + ": the program's text read back differs from the one laid out; "
+    throw PortraitError(name +
+                        ": the program's text read back differs from the one laid out; "
                         "this is a fault of the builder, please report it with the picture");
   }
 
@@ -136,10 +138,18 @@ void check_program(const std::string& source, const std::string& program_text,
   expected.push_back("\"" + kept_text(texts.f) + "\"");
   for (const ProgramToken& token : pieces.tail_tokens) {
     switch (token.kind) {
-      case ProgramToken::kCode: expected.push_back(token.text); break;
-      case ProgramToken::kOpeningLiteral: expected.push_back("\"" + layout.opening + "\""); break;
-      case ProgramToken::kJointLiteral: expected.push_back("\"" + layout.joint + "\""); break;
-      case ProgramToken::kTailKey: expected.push_back(std::to_string(layout.tail_key)); break;
+      case ProgramToken::kCode:
+        expected.push_back(token.text);
+        break;
+      case ProgramToken::kOpeningLiteral:
+        expected.push_back("\"" + layout.opening + "\"");
+        break;
+      case ProgramToken::kJointLiteral:
+        expected.push_back("\"" + layout.joint + "\"");
+        break;
+      case ProgramToken::kTailKey:
+        expected.push_back(std::to_string(layout.tail_key));
+        break;
     }
   }
   const auto actual = normalized_tokens(source, name);

@@ -13,8 +13,7 @@ namespace portrait {
 
 // Reads the built-in texts back out of a generated source file, as the
 // compiled program would see them.
-BuiltInTexts read_built_in_texts(const std::string& source, int tail_key,
-                                 const std::string& name);
+BuiltInTexts read_built_in_texts(const std::string& source, int tail_key, const std::string& name);
 
 // Throws PortraitError unless `source`, built and run at `clock`, prints
 // itself; unless at every other clock value it prints a text that differs only

@@ -41,7 +41,8 @@ void compile_and_compare(const std::string& source_path, const BuiltInTexts& tex
   for (long clock = before; clock <= after; ++clock) {
     if (run_program_logic(texts, clock).printed == ran.output) return;
   }
-  throw PortraitError(source_path + ": the built program printed something else than predicted; "
+  throw PortraitError(source_path +
+                      ": the built program printed something else than predicted; "
                       "this is a fault of the builder, please report it with the picture");
 }
 

@@ -22,9 +22,7 @@ std::string where(const std::string& name, int row, int column) {
 
 }  // namespace
 
-bool is_identifier_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool is_identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 std::vector<Token> lex_cpp(const std::string& source, const std::string& name) {
   std::vector<Token> tokens;
@@ -52,8 +50,7 @@ std::vector<Token> lex_cpp(const std::string& source, const std::string& name) {
     } else if (source.compare(i, 2, "/*") == 0) {
       end = source.find("*/", i + 2);
       if (end == std::string::npos) {
-        throw PortraitError(where(name, row, column) +
-                            "comment is never closed; end it with */");
+        throw PortraitError(where(name, row, column) + "comment is never closed; end it with */");
       }
       end += 2;
       kind = TokenKind::kComment;
@@ -161,12 +158,24 @@ std::string decode_string_literal(const std::string& literal, const std::string&
       continue;
     }
     switch (c) {
-      case 'n': bytes += '\n'; break;
-      case 't': bytes += '\t'; break;
-      case '\\': bytes += '\\'; break;
-      case '"': bytes += '"'; break;
-      case '\'': bytes += '\''; break;
-      case '?': bytes += '?'; break;
+      case 'n':
+        bytes += '\n';
+        break;
+      case 't':
+        bytes += '\t';
+        break;
+      case '\\':
+        bytes += '\\';
+        break;
+      case '"':
+        bytes += '"';
+        break;
+      case '\'':
+        bytes += '\'';
+        break;
+      case '?':
+        bytes += '?';
+        break;
       default:
         throw PortraitError(where(name, row, column) + "escape sequence \\" + std::string(1, c) +
                             " is not supported; spell the byte as an octal escape");

@@ -22,7 +22,7 @@ enum class TokenKind {
 struct Token {
   TokenKind kind;
   std::string text;
-  int row = 1;     // 1-based position of the token's first character
+  int row = 1;  // 1-based position of the token's first character
   int column = 1;
 };
 

@@ -12,12 +12,12 @@ TEST(CppLexer, SplitsTheProgramsKindsOfTokens) {
   std::vector<std::pair<TokenKind, std::string>> kinds;
   for (const Token& t : tokens) kinds.push_back({t.kind, t.text});
   const std::vector<std::pair<TokenKind, std::string>> expected = {
-      {TokenKind::kComment, "/*a*/"},        {TokenKind::kDirective, "#include<time.h>"},
-      {TokenKind::kWhitespace, "\n"},        {TokenKind::kIdentifier, "int"},
-      {TokenKind::kWhitespace, " "},         {TokenKind::kIdentifier, "x"},
-      {TokenKind::kPunctuator, "="},         {TokenKind::kStringLiteral, "\"a\\42\""},
-      {TokenKind::kComment, "/**/"},         {TokenKind::kPunctuator, ";"},
-      {TokenKind::kComment, "//c"},          {TokenKind::kWhitespace, "\n"}};
+      {TokenKind::kComment, "/*a*/"}, {TokenKind::kDirective, "#include<time.h>"},
+      {TokenKind::kWhitespace, "\n"}, {TokenKind::kIdentifier, "int"},
+      {TokenKind::kWhitespace, " "},  {TokenKind::kIdentifier, "x"},
+      {TokenKind::kPunctuator, "="},  {TokenKind::kStringLiteral, "\"a\\42\""},
+      {TokenKind::kComment, "/**/"},  {TokenKind::kPunctuator, ";"},
+      {TokenKind::kComment, "//c"},   {TokenKind::kWhitespace, "\n"}};
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(tokens[3].row, 2);
   EXPECT_EQ(tokens[5].column, 5);
@@ -54,14 +54,12 @@ TEST(CppLexer, KnowsWhichTokensMustStayApart) {
     const char* right;
     bool apart;
   } cases[] = {
-      {"int", "k", true},     {"return", "puts", true}, {"10000", "]", false},
-      {"+", "+", true},       {"++", "=", false},        {"-", "-", true},
-      {"-", ">", true},       {"&", "&", true},          {"<", "<", true},
-      {"/", "*", true},       {"*", "/", false},         {"x", "[", false},
-      {")", "{", false},      {"=", "=", true},          {"1", ".", true},
-      {"else", "if", true},   {";", "int", false},       {"char", "_", true},
-      {"\"", ";", false},     {"(", "\"", false},        {"u8", "\"", true},
-      {"\"", "x", true},
+      {"int", "k", true},  {"return", "puts", true}, {"10000", "]", false}, {"+", "+", true},
+      {"++", "=", false},  {"-", "-", true},         {"-", ">", true},      {"&", "&", true},
+      {"<", "<", true},    {"/", "*", true},         {"*", "/", false},     {"x", "[", false},
+      {")", "{", false},   {"=", "=", true},         {"1", ".", true},      {"else", "if", true},
+      {";", "int", false}, {"char", "_", true},      {"\"", ";", false},    {"(", "\"", false},
+      {"u8", "\"", true},  {"\"", "x", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(needs_separation(c.left, c.right), c.apart) << c.left << " " << c.right;

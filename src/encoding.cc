@@ -41,10 +41,14 @@ std::vector<std::vector<Piece>> minimal_pieces(const LayoutRows& rows) {
 
 char piece_byte(const Piece& piece) {
   switch (piece.kind) {
-    case LayoutRun::kCode: return static_cast<char>(kCodeBase + piece.length);
-    case LayoutRun::kBlank: return static_cast<char>(kBlankBase + piece.length);
-    case LayoutRun::kFill: return static_cast<char>(kFillBase + piece.length);
-    case LayoutRun::kMarkedFill: return static_cast<char>(kPlusMarkByte);
+    case LayoutRun::kCode:
+      return static_cast<char>(kCodeBase + piece.length);
+    case LayoutRun::kBlank:
+      return static_cast<char>(kBlankBase + piece.length);
+    case LayoutRun::kFill:
+      return static_cast<char>(kFillBase + piece.length);
+    case LayoutRun::kMarkedFill:
+      return static_cast<char>(kPlusMarkByte);
   }
   return 0;
 }

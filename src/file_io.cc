@@ -61,11 +61,12 @@ void write_file_atomically(const std::string& path, const std::string& contents)
     }
     written += static_cast<std::size_t>(n);
   }
-  fchmod(fd, 0644 & ~[] {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-  }());
+  fchmod(
+      fd, 0644 & ~[] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return mask;
+      }());
   if (fsync(fd) != 0 || close(fd) != 0) {
     const std::string message = system_error(path, "cannot write");
     unlink(temp.c_str());

@@ -18,11 +18,12 @@ TEST(FileIo, ReplacesTheWholeFileAndLeavesNothingBehind) {
   EXPECT_EQ(read_file(path), std::string(100000, 'n'));
   struct stat info;
   ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u & ~[] {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-  }());
+  EXPECT_EQ(
+      info.st_mode & 0777, 0644u & ~[] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return mask;
+      }());
   // A path that is a directory cannot be replaced: the error says so, nothing is left.
   mkdir((dir + "/sub").c_str(), 0755);
   EXPECT_THROW(write_file_atomically(dir + "/sub", "x"), PortraitError);

@@ -21,9 +21,8 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
   // The image is prepared once; the levels follow the cells at each width unless given.
   const CellSampler sampler = prepare_image(image, options.cells);
   auto draw_at = [&](int columns) {
-    const Levels levels = options.cells.has_levels
-                              ? Levels{options.cells.low, options.cells.high}
-                              : compute_levels(sampler, columns);
+    const Levels levels = options.cells.has_levels ? Levels{options.cells.low, options.cells.high}
+                                                   : compute_levels(sampler, columns);
     return image_to_picture(sampler, columns, levels);
   };
   FittedImage fitted;

@@ -11,8 +11,8 @@
 namespace portrait {
 
 struct FitOptions {
-  int columns = 0;        // a fixed width in cells; 0 to search
-  int max_columns = 80;   // the widest the search goes
+  int columns = 0;       // a fixed width in cells; 0 to search
+  int max_columns = 80;  // the widest the search goes
   CellOptions cells;
 };
 

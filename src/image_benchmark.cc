@@ -81,7 +81,8 @@ void BM_Png4096WidthSearch(benchmark::State& state) {
     const Image image = read_image(png, "photo.png");
     const CellSampler sampler = prepare_image(image, CellOptions{});
     for (int columns = 40; columns <= 80; columns += 2) {
-      benchmark::DoNotOptimize(image_to_picture(sampler, columns, compute_levels(sampler, columns)));
+      benchmark::DoNotOptimize(
+          image_to_picture(sampler, columns, compute_levels(sampler, columns)));
     }
   }
 }

@@ -14,7 +14,7 @@ namespace {
 struct LayoutFailure {
   std::string rule;
   int row, column;
-  bool out_of_room;  // the picture ran out of code cells
+  bool out_of_room;          // the picture ran out of code cells
   std::size_t short_by = 0;  // how many code cells it lacks, when known
 };
 
@@ -32,7 +32,7 @@ struct Layouter {
   bool in_literal = false;  // parity of the double quotes written so far
   bool in_comment = false;
   bool in_directive = false;
-  bool separated = true;  // nothing but a break or a comment since the last token
+  bool separated = true;    // nothing but a break or a comment since the last token
   bool blank_pads = false;  // blanks may pad the text (the tail's key makes them)
   bool at_end = false;
   bool last_filled_in_literal = false;  // the renderer's flag when the last byte was copied
@@ -126,8 +126,7 @@ struct Layouter {
   bool slot_is_quote() const {
     if (!in_literal) return false;
     if (used == 0 && line_start) return true;
-    return run == last_code_run(row) && used == rows[row][run].length - 1 &&
-           row + 1 < rows.size();
+    return run == last_code_run(row) && used == rows[row][run].length - 1 && row + 1 < rows.size();
   }
 
   // Writes one byte of program text into the next slot.
@@ -352,12 +351,12 @@ struct Layouter {
     in_directive = false;
     return true;
   }
-
 };
 
 bool has_trigraph(const std::string& s) {
   for (std::size_t i = 0; i + 2 < s.size(); ++i) {
-    if (s[i] == '?' && s[i + 1] == '?' && std::string("=(/)'<!>-").find(s[i + 2]) != std::string::npos) {
+    if (s[i] == '?' && s[i + 1] == '?' &&
+        std::string("=(/)'<!>-").find(s[i + 2]) != std::string::npos) {
       return true;
     }
   }
@@ -535,7 +534,8 @@ Layouter lay_out_opening(const Picture& picture, const ProgramPieces& pieces,
   l.code_cells = count_cells(picture, Cell::kCode);
   for (const auto& runs : l.rows) {
     for (const LayoutRun& run : runs) {
-      if (run.kind == LayoutRun::kCode) l.longest_code_run = std::max(l.longest_code_run, run.length);
+      if (run.kind == LayoutRun::kCode)
+        l.longest_code_run = std::max(l.longest_code_run, run.length);
     }
   }
   l.words = options.comment_words.empty() ? "x" : options.comment_words;
@@ -685,13 +685,12 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
       }
     }
   } while (false);
-  const std::string message =
-      last.row == 0 ? last.rule
-                    : "row " + std::to_string(last.row) + ", column " +
-                          std::to_string(last.column) + ": " + last.rule;
+  const std::string message = last.row == 0 ? last.rule
+                                            : "row " + std::to_string(last.row) + ", column " +
+                                                  std::to_string(last.column) + ": " + last.rule;
   if (last.out_of_room) {
-    throw PictureTooSmall(message, last.short_by > 0 ? last.short_by
-                                                     : count_cells(picture, Cell::kCode) / 10 + 1);
+    throw PictureTooSmall(
+        message, last.short_by > 0 ? last.short_by : count_cells(picture, Cell::kCode) / 10 + 1);
   }
   throw PortraitError(message);
 }

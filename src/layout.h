@@ -28,9 +28,9 @@ using LayoutRows = std::vector<std::vector<LayoutRun>>;
 // The program text cut into its five pieces, and the picture that holds it.
 struct Layout {
   LayoutRows rows;
-  std::string opening;      // the opening, as append_text keeps it
-  std::string joint;        // the joint between the literals of x and f
-  std::string tail;         // the tail, as it appears in the program text
+  std::string opening;  // the opening, as append_text keeps it
+  std::string joint;    // the joint between the literals of x and f
+  std::string tail;     // the tail, as it appears in the program text
   int tail_key = 0;
   std::size_t picture_bytes = 0;  // how many bytes the picture description must have
   int nudged_cells = 0;           // cells whose kind the layout had to change

@@ -77,9 +77,8 @@ TEST(Layout, FillsEveryCodeCellAndKeepsThePictureShape) {
 }
 
 TEST(Layout, IsReproducibleAndDiffersOnlyInFillAcrossClockValues) {
-  const std::string picture = drawing(64, 40, [](int r, int c) {
-    return r % 7 == 3 && c > 10 && c < 50 ? '.' : '#';
-  });
+  const std::string picture =
+      drawing(64, 40, [](int r, int c) { return r % 7 == 3 && c > 10 && c < 50 ? '.' : '#'; });
   const BuiltProgram first = build(picture, 5);
   EXPECT_EQ(build(picture, 5).source, first.source);
   const BuiltProgram other = build(picture, 700);
@@ -95,10 +94,8 @@ TEST(Layout, PicturesTooSmallOrTooLargeAreRefused) {
   } cases[] = {
       {"too few code cells", drawing(40, 20), "too few code cells"},
       {"more cells than the program prints", drawing(120, 90), "at most 9997"},
-      {"no row with room for an include line", drawing(60, 60, [](int, int c) {
-         return c % 2 ? ' ' : '#';
-       }),
-       "include line"},
+      {"no row with room for an include line",
+       drawing(60, 60, [](int, int c) { return c % 2 ? ' ' : '#'; }), "include line"},
   };
   for (const auto& c : cases) {
     try {

@@ -134,8 +134,7 @@ int main(int argc, char** argv) {
       built = portrait::finish_program(fitted.program, clock);
     } else {
       if (fit.cells.has_levels || fit.cells.invert) {
-        usage_error("--levels and --invert are for images; " + picture_path +
-                    " is a text picture");
+        usage_error("--levels and --invert are for images; " + picture_path + " is a text picture");
       }
       const portrait::Picture picture = portrait::parse_text_picture(contents, picture_path);
       bool scale = fit.columns > 0 || portrait::count_cells(picture, portrait::Cell::kCode) <
@@ -155,7 +154,8 @@ int main(int argc, char** argv) {
             portrait::picture_to_image(picture), picture_path, logic, logic_path, fit);
         built = portrait::finish_program(fitted.program, clock);
         if (!fit.columns) {
-          std::fprintf(stderr, "portrait: %s has too few code cells as drawn; scaled to %d columns\n",
+          std::fprintf(stderr,
+                       "portrait: %s has too few code cells as drawn; scaled to %d columns\n",
                        picture_path.c_str(), fitted.columns);
         }
       }

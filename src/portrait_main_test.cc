@@ -79,7 +79,8 @@ TEST(Command, ScalesATextPictureTooSmallAsDrawn) {
   TempDir dir;
   std::string small;
   for (int row = 0; row < 8; ++row) {
-    small += std::string(8, '#') + (row > 2 && row < 6 ? "...." : "####") + std::string(8, '#') + "\n";
+    small +=
+        std::string(8, '#') + (row > 2 && row < 6 ? "...." : "####") + std::string(8, '#') + "\n";
   }
   write_file_atomically(dir.path + "/small.txt", small);
   const ProcessResult result =

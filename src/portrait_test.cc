@@ -52,17 +52,22 @@ TEST(BuiltPrograms, CompileCleanlyAndPrintThemselves) {
     const char* what;
     std::string picture;
   } fixtures[] = {
-      {"fill in the literals and in the code", drawing(70, 40, [](int r, int c) {
-         if (r >= 8 && r < 14 && c >= 20 && c < 50) return '.';
-         if (r >= 33 && r < 37 && c >= 25 && c < 45) return '.';
-         return '#';
-       })},
-      {"short runs, a lone cell, fill at a row's start", drawing(76, 50, [](int r, int c) {
-         if (r < 2) return '#';
-         if (r == 12) return c == 30 ? '#' : ' ';
-         if (r == 14 && c < 5) return '.';
-         return c % 10 < 9 ? '#' : ' ';
-       })},
+      {"fill in the literals and in the code", drawing(70, 40,
+                                                       [](int r, int c) {
+                                                         if (r >= 8 && r < 14 && c >= 20 && c < 50)
+                                                           return '.';
+                                                         if (r >= 33 && r < 37 && c >= 25 && c < 45)
+                                                           return '.';
+                                                         return '#';
+                                                       })},
+      {"short runs, a lone cell, fill at a row's start", drawing(76, 50,
+                                                                 [](int r, int c) {
+                                                                   if (r < 2) return '#';
+                                                                   if (r == 12)
+                                                                     return c == 30 ? '#' : ' ';
+                                                                   if (r == 14 && c < 5) return '.';
+                                                                   return c % 10 < 9 ? '#' : ' ';
+                                                                 })},
   };
   const std::string logic = read_file(program_logic_path());
   for (const auto& fixture : fixtures) {
@@ -84,12 +89,12 @@ TEST(BuiltPrograms, FromRealImagesInEveryFormat) {
     int columns;
     double low, high;  // 0, 0: the levels adapted to the image
   } images[] = {
-      {"pngtest.png", 120, 0.7, 0.9},           // RGBA, interlaced
-      {"cmake-small-logo.png", 133, 0.95, 0.99}, // grey and alpha
-      {"pngtest.ppm", 139, 0, 0},               // raw PPM
-      {"cmake-small-logo.pgm", 99, 0, 0},       // raw PGM
-      {"cmake-small-logo-plain.pgm", 99, 0, 0}, // plain PGM
-      {"cmake-small-logo.pbm", 88, 0, 0},       // raw PBM
+      {"pngtest.png", 120, 0.7, 0.9},             // RGBA, interlaced
+      {"cmake-small-logo.png", 133, 0.95, 0.99},  // grey and alpha
+      {"pngtest.ppm", 139, 0, 0},                 // raw PPM
+      {"cmake-small-logo.pgm", 99, 0, 0},         // raw PGM
+      {"cmake-small-logo-plain.pgm", 99, 0, 0},   // plain PGM
+      {"cmake-small-logo.pbm", 88, 0, 0},         // raw PBM
   };
   const std::string logic = read_file(program_logic_path());
   for (const auto& image : images) {
@@ -102,7 +107,8 @@ TEST(BuiltPrograms, FromRealImagesInEveryFormat) {
     fit.cells.high = image.high;
     const long clock = 33;
     const BuiltProgram built = finish_program(
-        fit_image(read_image(read_file(path), path), path, logic, program_logic_path(), fit).program,
+        fit_image(read_image(read_file(path), path), path, logic, program_logic_path(), fit)
+            .program,
         clock);
     std::vector<std::future<std::string>> runs;
     for (const char* compiler : {"g++", "clang++"}) {

@@ -26,7 +26,8 @@ ProcessResult run_process(const std::vector<std::string>& argv,
   env.push_back(nullptr);
 
   int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) throw PortraitError(std::string("cannot make a pipe: ") + std::strerror(errno));
+  if (pipe(pipe_fds) != 0)
+    throw PortraitError(std::string("cannot make a pipe: ") + std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);

@@ -80,10 +80,14 @@ std::size_t rendered_length(const char* picture, std::size_t size) {
   std::size_t length = 0;
   for (std::size_t i = 0; i < size; ++i) {
     const int v = static_cast<signed char>(picture[i]);
-    if (v == 33 || v == 42) length += 1;
-    else if (v > 92) length += v - 92;
-    else if (v > 43) length += v - 43;
-    else if (v > 34) length += v - 34;
+    if (v == 33 || v == 42)
+      length += 1;
+    else if (v > 92)
+      length += v - 92;
+    else if (v > 43)
+      length += v - 43;
+    else if (v > 34)
+      length += v - 34;
   }
   return length;
 }
@@ -91,10 +95,20 @@ std::size_t rendered_length(const char* picture, std::size_t size) {
 }  // namespace
 
 LogicByName logic_by_name() {
-  return {l::source_cursor, l::picture_end, l::output_cursor, l::picture_begin,
-          l::text_key,      l::line_start,  l::in_literal,    l::fill_counter,
-          l::source_buffer, l::output_buffer, l::x,           l::f,
-          l::append_text,   l::render_picture};
+  return {l::source_cursor,
+          l::picture_end,
+          l::output_cursor,
+          l::picture_begin,
+          l::text_key,
+          l::line_start,
+          l::in_literal,
+          l::fill_counter,
+          l::source_buffer,
+          l::output_buffer,
+          l::x,
+          l::f,
+          l::append_text,
+          l::render_picture};
 }
 
 void reset_program_logic() {
@@ -118,7 +132,8 @@ ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
   // The logic does not check its buffers, so the builder does it first.
   if (texts.x.size() >= l::kDataCapacity || texts.f.size() >= l::kDataCapacity) {
     throw PortraitError("the data texts are too long to run (" + std::to_string(texts.x.size()) +
-                        " and " + std::to_string(texts.f.size()) + " bytes); use a smaller picture");
+                        " and " + std::to_string(texts.f.size()) +
+                        " bytes); use a smaller picture");
   }
   const std::size_t opening = kept_length(texts.opening_template);
   const std::size_t x = kept_length(texts.x);

@@ -29,8 +29,8 @@ struct BuiltInTexts {
 
 // What one run of the program did.
 struct ProgramRun {
-  std::string printed;       // everything written to standard output
-  std::string program_text;  // the assembled program text
+  std::string printed;                             // everything written to standard output
+  std::string program_text;                        // the assembled program text
   std::size_t picture_begin = 0, picture_end = 0;  // bounds of the picture bytes in it
   int exit_status = 0;
 };

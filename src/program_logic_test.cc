@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace {
 
 const portrait::LogicByName l = portrait::logic_by_name();
@@ -34,8 +33,7 @@ TEST(AppendText, KeepsTheTextWithoutItsLayout) {
       {"plus stretch", "a+bc+d", 0, "ad"},
       {"empty stretch", "a++d", 0, "ad"},
       {"stretch holds anything but a plus", "a+ !*\"\x80+d", 0, "ad"},
-      {"blanks, control and high bytes", std::string("a b\t\nc\x01\x7f\x80\xff", 10), 0,
-       "abc\x7f"},
+      {"blanks, control and high bytes", std::string("a b\t\nc\x01\x7f\x80\xff", 10), 0, "abc\x7f"},
       {"the same bytes go under a key", std::string("a b\t\nc\x80\xff", 8), 3,
        std::string{'a' ^ 3, 'b' ^ 3, 'c' ^ 3}},
       {"plus tested before the key", "a+b+c", '+' ^ 'a', std::string{'+', 'c' ^ ('+' ^ 'a')}},
@@ -116,16 +114,15 @@ TEST(RenderPicture, QuoteRulesAndRunKinds) {
       {"picture byte 34 writes nothing and blocks the closing quote", "\"abcdef",
        bytes({code(3), 34, kLineEnd, code(2)}), "\"ab\n\"c"},
       {"line start survives blanks, fill, plus marks and line ends", "\"abcdef",
-       bytes({code(3), kLineEnd, kLineEnd, blank(1), fill(1), kPlus, code(3)}),
-       "\"a\"\n\n B+\"bc"},
+       bytes({code(3), kLineEnd, kLineEnd, blank(1), fill(1), kPlus, code(3)}), "\"a\"\n\n B+\"bc"},
       {"a copied quote opening at a line end gets no closing quote", "a\"bc\"",
        bytes({code(2), kLineEnd, code(4)}), "a\"\n\"bc\""},
       {"the text's closing quote at a line end leaves an empty piece", "\"ab\";",
        bytes({code(4), kLineEnd, code(3)}), "\"ab\"\n\"\";"},
       {"an escaped quote flips the flag like any other", "\"\\\"ab\"",
        bytes({code(4), kLineEnd, code(2)}), "\"\\\"a\nb\""},
-      {"the last picture byte looks at the tail's first byte", "\"abc", bytes({code(3)}),
-       "\"a\"", std::string(1, kLineEnd)},
+      {"the last picture byte looks at the tail's first byte", "\"abc", bytes({code(3)}), "\"a\"",
+       std::string(1, kLineEnd)},
       {"a control byte writes nothing and does not end the walk", "ab",
        bytes({code(1), 1, code(1)}), "ab"},
       {"runs past the text copy zero bytes, which end the text", "ab", bytes({code(4)}), "ab"},

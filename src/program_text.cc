@@ -12,11 +12,12 @@ namespace {
 // Names the program text keeps as they are: the language's keywords and the
 // few names of the standard library that the program calls.
 const std::set<std::string> kKeptNames = {
-    "alignas", "alignof", "auto", "bool", "break", "case", "char", "const", "constexpr",
-    "continue", "default", "do", "double", "else", "enum", "extern", "float", "for", "goto",
-    "if", "inline", "int", "long", "return", "short", "signed", "sizeof", "static", "struct",
-    "switch", "typedef", "union", "unsigned", "void", "volatile", "while", "main", "time",
-    "puts", "fflush", "stdout", "FILE", "NULL"};
+    "alignas",   "alignof",  "auto",     "bool",   "break",  "case",   "char",    "const",
+    "constexpr", "continue", "default",  "do",     "double", "else",   "enum",    "extern",
+    "float",     "for",      "goto",     "if",     "inline", "int",    "long",    "return",
+    "short",     "signed",   "sizeof",   "static", "struct", "switch", "typedef", "union",
+    "unsigned",  "void",     "volatile", "while",  "main",   "time",   "puts",    "fflush",
+    "stdout",    "FILE",     "NULL"};
 
 const char kTextSize[] = "SELF_TEXT_SIZE";
 // Names the builder fills in: the literals main passes to append_text, and the key.
@@ -104,8 +105,9 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
     if (token.text == kTextSize) continue;
     if (token.text == kX || token.text == kF) {
       if (piece != (token.text == kX ? 0 : 1)) {
-        throw PortraitError(where(name, token) + token.text +
-                            " must come once, SELF_X before SELF_F; fix the declaration of x and f");
+        throw PortraitError(
+            where(name, token) + token.text +
+            " must come once, SELF_X before SELF_F; fix the declaration of x and f");
       }
       x_token = &token;
       ++piece;
@@ -125,11 +127,14 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
     } else {
       out.text = token.text;
     }
-    (piece == 0 ? pieces.opening_tokens : piece == 1 ? pieces.joint_tokens : pieces.tail_tokens)
+    (piece == 0   ? pieces.opening_tokens
+     : piece == 1 ? pieces.joint_tokens
+                  : pieces.tail_tokens)
         .push_back(out);
   }
   if (piece != 2 || !x_token) {
-    throw PortraitError(name + ": the logic must declare x[SELF_TEXT_SIZE] = SELF_X and "
+    throw PortraitError(name +
+                        ": the logic must declare x[SELF_TEXT_SIZE] = SELF_X and "
                         "f[SELF_TEXT_SIZE] = SELF_F; add them");
   }
   if (pieces.headers.empty()) {

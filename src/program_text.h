@@ -18,11 +18,11 @@ struct ProgramToken {
 
 // The readable logic cut where the data literals of x and f go.
 struct ProgramPieces {
-  std::vector<std::string> headers;           // e.g. "<time.h>", in order of inclusion
-  std::vector<ProgramToken> opening_tokens;   // declarations before x's literal
-  std::vector<ProgramToken> joint_tokens;     // between x's literal and f's
-  std::vector<ProgramToken> tail_tokens;      // after f's literal
-  std::map<std::string, std::string> names;   // readable name -> one-character name
+  std::vector<std::string> headers;          // e.g. "<time.h>", in order of inclusion
+  std::vector<ProgramToken> opening_tokens;  // declarations before x's literal
+  std::vector<ProgramToken> joint_tokens;    // between x's literal and f's
+  std::vector<ProgramToken> tail_tokens;     // after f's literal
+  std::map<std::string, std::string> names;  // readable name -> one-character name
 };
 
 // Reads the readable logic; `name` is its file name for error messages. The

@@ -12,7 +12,7 @@ namespace {
 std::string join(const std::vector<ProgramToken>& tokens) {
   std::string text;
   for (const ProgramToken& t : tokens) {
-    text += t.kind == ProgramToken::kCode           ? t.text
+    text += t.kind == ProgramToken::kCode             ? t.text
             : t.kind == ProgramToken::kOpeningLiteral ? "<opening>"
             : t.kind == ProgramToken::kJointLiteral   ? "<joint>"
                                                       : "<key>";

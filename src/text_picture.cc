@@ -38,7 +38,8 @@ Picture parse_text_picture(const std::string& contents, const std::string& path)
   }
   trim_picture(picture);
   if (count_cells(picture, Cell::kCode) == 0) {
-    throw PortraitError(path + ": the picture has no code cells; draw its shape with characters "
+    throw PortraitError(path +
+                        ": the picture has no code cells; draw its shape with characters "
                         "other than ' ' and '.'");
   }
   return picture;
