@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "error.h"
 
@@ -20,9 +21,11 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
                       const LayoutOptions& layout) {
   // The image is prepared once; the levels follow the cells at each width unless given.
   const CellSampler sampler = prepare_image(image, options.cells);
+  double bias = 0;  // how far the code level moves towards the fill level
   auto draw_at = [&](int columns) {
-    const Levels levels = options.cells.has_levels ? Levels{options.cells.low, options.cells.high}
-                                                   : compute_levels(sampler, columns);
+    Levels levels = options.cells.has_levels ? Levels{options.cells.low, options.cells.high}
+                                             : compute_levels(sampler, columns);
+    levels.low += bias * (levels.high - levels.low);
     return image_to_picture(sampler, columns, levels);
   };
   FittedImage fitted;
@@ -70,23 +73,34 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
   };
   std::string failure;
   std::size_t code_cells = 0;
-  for (int columns = narrowest_with(least, 1, widest); columns <= widest;) {
-    const Picture& picture = picture_at(columns);
-    code_cells = count_cells(picture, Cell::kCode);
-    try {
-      fitted.program = lay_out_logic(picture, logic, logic_name, layout);
-      fitted.picture = picture;
-      fitted.columns = columns;
-      return fitted;
-    } catch (const PictureTooSmall& error) {
-      failure = error.what();
-      columns = std::max(columns + 1,
-                         narrowest_with(code_cells + error.short_by, columns + 1, widest + 1));
-    } catch (const PortraitError& error) {
-      failure = error.what();
-      ++columns;
+  // With levels adapted to the image, a picture that has too little dark for
+  // the program at the widest may draw more of its middle tones as code.
+  const std::vector<double> biases =
+      options.cells.has_levels ? std::vector<double>{0} : std::vector<double>{0, 0.25, 0.5, 0.75};
+  for (double next_bias : biases) {
+    bias = next_bias;
+    pictures.clear();
+    for (int columns = narrowest_with(least, 1, widest); columns <= widest;) {
+      const Picture& picture = picture_at(columns);
+      code_cells = count_cells(picture, Cell::kCode);
+      try {
+        fitted.program = lay_out_logic(picture, logic, logic_name, layout);
+        fitted.picture = picture;
+        fitted.columns = columns;
+        fitted.code_bias = bias;
+        return fitted;
+      } catch (const PictureTooSmall& error) {
+        failure = error.what();
+        columns = std::max(columns + 1,
+                           narrowest_with(code_cells + error.short_by, columns + 1, widest + 1));
+      } catch (const PortraitError& error) {
+        failure = error.what();
+        ++columns;
+      }
     }
   }
+  bias = 0;
+  pictures.clear();
   code_cells = code_cells_at(widest);
   if (code_cells == 0) {
     throw PortraitError(path + ": no code cells at any width up to " + std::to_string(widest) +

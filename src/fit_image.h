@@ -19,6 +19,7 @@ struct FitOptions {
 struct FittedImage {
   Picture picture;
   int columns = 0;
+  double code_bias = 0;  // 0, or how far the code level was moved towards the fill level
   LaidOutProgram program;
 };
 
@@ -26,7 +27,8 @@ struct FittedImage {
 std::size_t least_code_cells(const std::string& logic, const std::string& logic_name);
 
 // Finds the narrowest width, up to the limit, at which the image's picture
-// holds the program, and lays the program out in it. `path` names the image
+// holds the program, and lays the program out in it. With adapted levels, when
+// no width does, it draws more and more of the middle tones as code. `path` names the image
 // in error messages.
 FittedImage fit_image(const Image& image, const std::string& path, const std::string& logic,
                       const std::string& logic_name, const FitOptions& options,

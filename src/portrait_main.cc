@@ -132,6 +132,12 @@ int main(int argc, char** argv) {
       const portrait::FittedImage fitted =
           portrait::fit_image(image, picture_path, logic, logic_path, fit);
       built = portrait::finish_program(fitted.program, clock);
+      if (fitted.code_bias > 0) {
+        std::fprintf(stderr,
+                     "portrait: %s has too little dark for the program; drew the darker %d%% of "
+                     "its middle tones as code\n",
+                     picture_path.c_str(), static_cast<int>(fitted.code_bias * 100));
+      }
     } else {
       if (fit.cells.has_levels || fit.cells.invert) {
         usage_error("--levels and --invert are for images; " + picture_path + " is a text picture");

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <string>
 
+#include "error.h"
 #include "file_io.h"
 #include "fit_image.h"
 #include "image_reader.h"
@@ -78,6 +80,32 @@ TEST(BuiltPrograms, CompileCleanlyAndPrintThemselves) {
     EXPECT_EQ(compile_and_run(built.source, "g++", "c++11", clock), built.source);
     EXPECT_EQ(compile_and_run(built.source, "clang++", "c++2b", clock), built.source);
   }
+}
+
+// A disc of middle grey inside a thin dark ring: with the levels the image
+// suggests only the ring is code, too little for the program at 80 columns,
+// so the disc's grey is drawn as code too.
+TEST(FitImage, DrawsMiddleTonesAsCodeWhenDarkIsTooScarce) {
+  Image image;
+  image.width = image.height = 100;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const double d = std::hypot(x - 49.5, y - 49.5);
+      image.luminance.push_back(d < 44 ? 0.45f : d < 48 ? 0.1f : 1.0f);
+      image.alpha.push_back(1.0f);
+    }
+  }
+  const std::string logic = read_file(program_logic_path());
+  const FittedImage fitted = fit_image(image, "disc", logic, program_logic_path(), FitOptions{});
+  EXPECT_GT(fitted.code_bias, 0);
+  EXPECT_LE(fitted.columns, 80);
+  EXPECT_NO_THROW(finish_program(fitted.program, 5));
+  // Levels given by hand are kept as they are.
+  FitOptions given;
+  given.cells.has_levels = true;
+  given.cells.low = 0.2;
+  given.cells.high = 0.8;
+  EXPECT_THROW(fit_image(image, "disc", logic, program_logic_path(), given), PortraitError);
 }
 
 // Images nobody on the team drew, one in each format the builder reads. Each
