@@ -58,25 +58,31 @@ std::string where(const std::string& name, int row, int column) {
   return name + ":" + std::to_string(row) + ":" + std::to_string(column) + ": ";
 }
 
-void scan_for_trigraphs(const std::string& text, long clock, const std::string& name) {
+// The same for the byte at `index` of `text`.
+std::string where_in(const std::string& name, const std::string& text, std::size_t index) {
   int row = 1, column = 1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '?' && i + 2 < text.size() && text[i + 1] == '?' &&
-        std::string("=(/)'<!>-").find(text[i + 2]) != std::string::npos) {
-      throw PortraitError(where(name, row, column) + "at clock value " + std::to_string(clock) +
-                          " the program would print the trigraph ??" + text[i + 2] +
-                          "; change the picture near here");
-    }
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
-      throw PortraitError(where(name, row, column) +
-                          "a backslash ends a line and would splice it; change the picture here");
-    }
+  for (std::size_t i = 0; i < index && i < text.size(); ++i) {
     if (text[i] == '\n') {
       ++row;
       column = 1;
     } else {
       ++column;
     }
+  }
+  return where(name, row, column);
+}
+
+void scan_for_trigraphs(const std::string& text, long clock, const std::string& name) {
+  const std::size_t trigraph = find_trigraph(text);
+  if (trigraph != std::string::npos) {
+    throw PortraitError(where_in(name, text, trigraph) + "at clock value " + std::to_string(clock) +
+                        " the program would print the trigraph ??" + text[trigraph + 2] +
+                        "; change the picture near here");
+  }
+  const std::size_t splice = text.find("\\\n");
+  if (splice != std::string::npos) {
+    throw PortraitError(where_in(name, text, splice) +
+                        "a backslash ends a line and would splice it; change the picture here");
   }
 }
 
@@ -110,16 +116,7 @@ void check_program(const std::string& source, const std::string& program_text,
   if (run.printed != source) {
     std::size_t i = 0;
     while (i < source.size() && i < run.printed.size() && source[i] == run.printed[i]) ++i;
-    int row = 1, column = 1;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (source[j] == '\n') {
-        ++row;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    throw PortraitError(where(name, row, column) +
+    throw PortraitError(where_in(name, source, i) +
                         "the program would not print itself from here on; this is a fault of "
                         "the builder, please report it with the picture");
   }

@@ -116,6 +116,15 @@ std::vector<Token> lex_cpp(const std::string& source, const std::string& name) {
   return tokens;
 }
 
+std::size_t find_trigraph(const std::string& text) {
+  for (std::size_t i = text.find("??"); i != std::string::npos; i = text.find("??", i + 1)) {
+    if (i + 2 < text.size() && std::string("=(/)'<!>-").find(text[i + 2]) != std::string::npos) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
 std::size_t first_token_length(const std::string& text) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return 0;
   try {

@@ -39,6 +39,9 @@ bool needs_separation(const std::string& left, const std::string& right);
 std::string decode_string_literal(const std::string& literal, const std::string& name, int row,
                                   int column);
 
+// Where the first trigraph (??= and the like) in `text` starts, or npos.
+std::size_t find_trigraph(const std::string& text);
+
 // True for the characters that may appear in identifiers.
 bool is_identifier_char(char c);
 

@@ -55,6 +55,23 @@ char piece_byte(const Piece& piece) {
 
 }  // namespace
 
+std::size_t described_length(const char* bytes, std::size_t size) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const int v = static_cast<signed char>(bytes[i]);
+    if (v == kLineEndByte || v == kPlusMarkByte) {
+      length += 1;
+    } else if (v > kCodeBase) {
+      length += v - kCodeBase;
+    } else if (v > kBlankBase) {
+      length += v - kBlankBase;
+    } else if (v > kFillBase) {
+      length += v - kFillBase;
+    }
+  }
+  return length;
+}
+
 std::size_t minimal_picture_length(const LayoutRows& rows) {
   std::size_t length = rows.empty() ? 0 : rows.size() - 1;
   for (const auto& row : minimal_pieces(rows)) length += row.size();

@@ -17,6 +17,9 @@ constexpr int kBlankBase = 43;     // blank of n: 43 + n, n = 1..48 (49 would be
 constexpr int kCodeBase = 92;      // code of n: 92 + n, n = 1..34 (35 would be DEL)
 constexpr int kMaxFill = 7, kMaxBlank = 48, kMaxCode = 34;
 
+// How many characters the renderer writes for the description `bytes`.
+std::size_t described_length(const char* bytes, std::size_t size);
+
 // The fewest bytes that describe the rows.
 std::size_t minimal_picture_length(const LayoutRows& rows);
 

@@ -1,7 +1,7 @@
 #include "layout.h"
 
 #include <algorithm>
-#include <set>
+#include <optional>
 
 #include "cpp_lexer.h"
 #include "encoding.h"
@@ -331,12 +331,7 @@ struct Layouter {
           nudges += runs[i].length;
         }
       }
-      if (used < runs[run].length) {
-        nudges += runs[run].length - used;
-        runs.insert(runs.begin() + static_cast<long>(run) + 1,
-                    LayoutRun{LayoutRun::kBlank, runs[run].length - used});
-        runs[run].length = used;
-      }
+      if (used < runs[run].length) shrink_run();
     } else {
       if (rows[row][run].length - used < 2 || rows[row][last].length < 2) return false;
       try {
@@ -352,16 +347,6 @@ struct Layouter {
     return true;
   }
 };
-
-bool has_trigraph(const std::string& s) {
-  for (std::size_t i = 0; i + 2 < s.size(); ++i) {
-    if (s[i] == '?' && s[i + 1] == '?' &&
-        std::string("=(/)'<!>-").find(s[i + 2]) != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
 
 LayoutRows picture_rows(const Picture& picture) {
   LayoutRows rows;
@@ -390,17 +375,23 @@ void trim_rows(LayoutRows& rows) {
   }
 }
 
+// The failure as the user reads it: where, then what.
+std::string describe(const LayoutFailure& failure) {
+  if (failure.row == 0) return failure.rule;
+  return "row " + std::to_string(failure.row) + ", column " + std::to_string(failure.column) +
+         ": " + failure.rule;
+}
+
 struct Trial {
   Layout layout;
   std::size_t tail_core = 0;  // tail bytes before the padding at its end
   std::size_t minimal_picture_bytes = 0;
 };
 
-void place_tokens(Layouter& l, const std::vector<std::string>& tokens, std::string& previous) {
-  for (const std::string& token : tokens) {
-    l.place_atom(token, needs_separation(previous, token), true);
-    previous = token;
-  }
+// Writes one code token, apart from the one before it where they would run together.
+void place_token(Layouter& l, const std::string& token, std::string& previous) {
+  l.place_atom(token, needs_separation(previous, token), true);
+  previous = token;
 }
 
 // Writes a string literal of the tail whose content is `bytes`. A byte that
@@ -492,7 +483,7 @@ Trial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pieces, i
   for (const ProgramToken& token : pieces.tail_tokens) {
     switch (token.kind) {
       case ProgramToken::kCode:
-        place_tokens(l, {token.text}, previous);
+        place_token(l, token.text, previous);
         break;
       case ProgramToken::kOpeningLiteral:
         place_literal(l, opening, key);
@@ -503,7 +494,7 @@ Trial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pieces, i
         previous = "\"";
         break;
       case ProgramToken::kTailKey:
-        place_tokens(l, {std::to_string(key)}, previous);
+        place_token(l, std::to_string(key), previous);
         break;
     }
   }
@@ -559,15 +550,91 @@ Layouter lay_out_opening(const Picture& picture, const ProgramPieces& pieces,
     }
   }
   std::string previous = "\n";
-  for (const ProgramToken& token : pieces.opening_tokens) {
-    l.place_atom(token.text, needs_separation(previous, token.text), true);
-    previous = token.text;
-  }
+  for (const ProgramToken& token : pieces.opening_tokens) place_token(l, token.text, previous);
   if (l.in_comment) l.leave_comment(1);
   // The opening's last byte is the quote that opens x's literal; it may not
   // fall on the last slot before a line end.
   while (l.room() == 1 && l.break_after() == BreakKind::kLineEnd) l.shrink_run();
   return l;
+}
+
+// Searches the lengths of x and f for which the tail exactly fills the picture;
+// nothing, with the reason in `last`, when there are none.
+std::optional<Layout> search_lengths(const Picture& picture, const Layouter& opening,
+                                     const ProgramPieces& pieces, int key, LayoutFailure& last) {
+  // x must be as long as the tail, f as long as the picture description. For
+  // a given x the tail shrinks as f grows (the padding at its end takes up
+  // the slack), so f is found by bisection; when no f gives the tail the
+  // length of x, x grows by one (one more byte of padding) and f is sought again.
+  Trial first;
+  try {
+    first = lay_out_rest(opening, pieces, key, 0, 0);
+  } catch (const LayoutFailure& failure) {
+    last = failure;
+    return std::nullopt;
+  }
+  std::size_t x_length = first.tail_core, minimal = first.minimal_picture_bytes;
+  long estimate = static_cast<long>(first.layout.tail.size()) - 2 * static_cast<long>(x_length);
+  long low = 0, high = -1;  // f below low leaves the tail too long; f at high or above, too short
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    long f = high < 0 ? std::max(estimate, low) : (low + high) / 2;
+    f = std::max(f, static_cast<long>(minimal));
+    if (high >= 0 && f >= high) {
+      if (high <= static_cast<long>(minimal)) {
+        const std::size_t short_by = minimal + 1 - static_cast<std::size_t>(high) + 1;
+        last = {"the picture needs about " + std::to_string(2 * short_by) +
+                    " more code cells for this program; draw it larger or with more code",
+                0, 0, true, 2 * short_by};
+        return std::nullopt;
+      }
+      // No length of f fits this x: one more byte of padding, and search again.
+      ++x_length;
+      estimate = f - 2;
+      low = 0;
+      high = -1;
+      continue;
+    }
+    Trial trial;
+    try {
+      trial = lay_out_rest(opening, pieces, key, x_length, static_cast<std::size_t>(f));
+    } catch (const LayoutFailure& failure) {
+      last = failure;
+      if (!failure.out_of_room) return std::nullopt;
+      high = f;
+      continue;
+    }
+    minimal = std::max(minimal, trial.minimal_picture_bytes);
+    const std::size_t tail = trial.layout.tail.size();
+    if (trial.tail_core > x_length) {
+      // The tail's own code outgrew x where it now falls.
+      estimate = f - 2 * static_cast<long>(trial.tail_core - x_length);
+      x_length = trial.tail_core;
+      low = 0;
+      high = -1;
+      continue;
+    }
+    if (tail == x_length && static_cast<std::size_t>(f) >= trial.minimal_picture_bytes) {
+      const std::size_t text = trial.layout.opening.size() + 2 * tail + trial.layout.joint.size() +
+                               static_cast<std::size_t>(f);
+      if (text >= kProgramBufferSize) {
+        throw PortraitError("the picture has " + std::to_string(count_cells(picture, Cell::kCode)) +
+                            " code cells, more than the program's text buffer holds; draw it "
+                            "with fewer code cells");
+      }
+      if (find_trigraph(tail_to_x(trial.layout.tail, key)) != std::string::npos) {
+        throw TailKeyUnsuitable("the stored x would hold a trigraph under tail key " +
+                                std::to_string(key));
+      }
+      return trial.layout;
+    }
+    if (tail > x_length) {
+      low = f + 1;
+      estimate = f + static_cast<long>(tail - x_length);
+    } else {
+      high = f;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -604,90 +671,14 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
   try {
     opening = lay_out_opening(picture, pieces, options);
   } catch (const LayoutFailure& failure) {
-    throw PortraitError("row " + std::to_string(failure.row) + ", column " +
-                        std::to_string(failure.column) + ": " + failure.rule);
+    throw PortraitError(describe(failure));
   }
 
   LayoutFailure last{"the layout found no consistent lengths for x and f", 0, 0, false};
-  do {
-    // Search the lengths of x and f for which the tail exactly fills the picture:
-    // x must be as long as the tail, f as long as the picture description. For
-    // a given x the tail shrinks as f grows (the padding at its end takes up
-    // the slack), so f is found by bisection; when no f gives the tail the
-    // length of x, x grows by one (one more byte of padding) and f is sought again.
-    Trial first;
-    try {
-      first = lay_out_rest(opening, pieces, key, 0, 0);
-    } catch (const LayoutFailure& failure) {
-      last = failure;
-      break;
-    }
-    std::size_t x_length = first.tail_core, minimal = first.minimal_picture_bytes;
-    long estimate = static_cast<long>(first.layout.tail.size()) - 2 * static_cast<long>(x_length);
-    long low = 0, high = -1;  // f below low leaves the tail too long; f at high or above, too short
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      long f = high < 0 ? std::max(estimate, low) : (low + high) / 2;
-      f = std::max(f, static_cast<long>(minimal));
-      if (high >= 0 && f >= high) {
-        if (high <= static_cast<long>(minimal)) {
-          const std::size_t short_by = minimal + 1 - static_cast<std::size_t>(high) + 1;
-          last = {"the picture needs about " + std::to_string(2 * short_by) +
-                      " more code cells for this program; draw it larger or with more code",
-                  0, 0, true, 2 * short_by};
-          break;
-        }
-        // No length of f fits this x: one more byte of padding, and search again.
-        ++x_length;
-        estimate = f - 2;
-        low = 0;
-        high = -1;
-        continue;
-      }
-      Trial trial;
-      try {
-        trial = lay_out_rest(opening, pieces, key, x_length, static_cast<std::size_t>(f));
-      } catch (const LayoutFailure& failure) {
-        last = failure;
-        if (!failure.out_of_room) break;
-        high = f;
-        continue;
-      }
-      minimal = std::max(minimal, trial.minimal_picture_bytes);
-      const std::size_t tail = trial.layout.tail.size();
-      if (trial.tail_core > x_length) {
-        // The tail's own code outgrew x where it now falls.
-        estimate = f - 2 * static_cast<long>(trial.tail_core - x_length);
-        x_length = trial.tail_core;
-        low = 0;
-        high = -1;
-        continue;
-      }
-      if (tail == x_length && static_cast<std::size_t>(f) >= trial.minimal_picture_bytes) {
-        const std::size_t text = trial.layout.opening.size() + 2 * tail +
-                                 trial.layout.joint.size() + static_cast<std::size_t>(f);
-        if (text >= kProgramBufferSize) {
-          throw PortraitError("the picture has " +
-                              std::to_string(count_cells(picture, Cell::kCode)) +
-                              " code cells, more than the program's text buffer holds; draw it "
-                              "with fewer code cells");
-        }
-        if (has_trigraph(tail_to_x(trial.layout.tail, key))) {
-          throw TailKeyUnsuitable("the stored x would hold a trigraph under tail key " +
-                                  std::to_string(key));
-        }
-        return trial.layout;
-      }
-      if (tail > x_length) {
-        low = f + 1;
-        estimate = f + static_cast<long>(tail - x_length);
-      } else {
-        high = f;
-      }
-    }
-  } while (false);
-  const std::string message = last.row == 0 ? last.rule
-                                            : "row " + std::to_string(last.row) + ", column " +
-                                                  std::to_string(last.column) + ": " + last.rule;
+  if (std::optional<Layout> layout = search_lengths(picture, opening, pieces, key, last)) {
+    return *layout;
+  }
+  const std::string message = describe(last);
   if (last.out_of_room) {
     throw PictureTooSmall(
         message, last.short_by > 0 ? last.short_by : count_cells(picture, Cell::kCode) / 10 + 1);

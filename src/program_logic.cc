@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "encoding.h"
 #include "error.h"
 
 namespace selfportrait_logic {
@@ -75,23 +76,6 @@ std::size_t kept_length(const std::string& text) {
   return length;
 }
 
-// Number of bytes the renderer writes for the picture bytes `picture`.
-std::size_t rendered_length(const char* picture, std::size_t size) {
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const int v = static_cast<signed char>(picture[i]);
-    if (v == 33 || v == 42)
-      length += 1;
-    else if (v > 92)
-      length += v - 92;
-    else if (v > 43)
-      length += v - 43;
-    else if (v > 34)
-      length += v - 34;
-  }
-  return length;
-}
-
 }  // namespace
 
 LogicByName logic_by_name() {
@@ -112,9 +96,11 @@ LogicByName logic_by_name() {
 }
 
 void reset_program_logic() {
-  dirty = {sizeof l::source_buffer, sizeof l::output_buffer, sizeof l::x, sizeof l::f};
+  const DirtyBytes everything{sizeof l::source_buffer, sizeof l::output_buffer, sizeof l::x,
+                              sizeof l::f};
+  dirty = everything;
   clear_dirty_bytes();
-  dirty = {sizeof l::source_buffer, sizeof l::output_buffer, sizeof l::x, sizeof l::f};
+  dirty = everything;
 }
 
 std::string kept_text(const std::string& text) {
@@ -140,7 +126,7 @@ ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
   const std::size_t joint = kept_length(texts.joint_literal);
   const std::size_t f = kept_length(texts.f);
   const std::size_t rendered =
-      f < sizeof l::source_buffer ? rendered_length(l::source_buffer, f) : sizeof l::output_buffer;
+      f < sizeof l::source_buffer ? described_length(l::source_buffer, f) : sizeof l::output_buffer;
   if (opening + 2 * x + joint + f >= sizeof l::source_buffer ||
       rendered + 3 > sizeof l::output_buffer) {
     throw PortraitError("the program text (" + std::to_string(opening + 2 * x + joint + f) +
