@@ -11,10 +11,14 @@ namespace portrait {
 // Pixels in row-major order, width * height entries in each vector.
 // luminance: 0 = black .. 1 = white, as perceived (see luminance_from_rgb16).
 // alpha: 0 = transparent .. 1 = opaque; colour is not premultiplied by alpha.
+// rgb: the colour, three sRGB samples (0..255, red first) per pixel, for telling regions of
+// like lightness apart; a grey image repeats its grey level. Empty when the colour is unknown,
+// and then each pixel's colour is the grey of its luminance.
 struct Image {
   int width = 0, height = 0;
   std::vector<float> luminance;
   std::vector<float> alpha;
+  std::vector<std::uint8_t> rgb;
 };
 
 // Largest image the readers accept, checked before any pixel memory is allocated.
