@@ -93,7 +93,6 @@ TEST(Layout, PicturesTooSmallOrTooLargeAreRefused) {
     const char* message;
   } cases[] = {
       {"too few code cells", drawing(40, 20), "too few code cells"},
-      {"more cells than the program prints", drawing(120, 90), "at most 9997"},
       {"no row with room for an include line",
        drawing(60, 60, [](int, int c) { return c % 2 ? ' ' : '#'; }), "include line"},
   };
@@ -105,6 +104,22 @@ TEST(Layout, PicturesTooSmallOrTooLargeAreRefused) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
           << c.what << ": " << error.what();
     }
+  }
+}
+
+// The program's buffers grow with the picture: 10000 bytes unless it needs more.
+TEST(Layout, SizesTheProgramsBuffersToThePicture) {
+  EXPECT_EQ(build(drawing(70, 40)).texts.buffer_size, 10000u);
+  const BuiltProgram large = build(drawing(120, 90));
+  EXPECT_EQ(large.texts.buffer_size, 11000u);  // 120 * 90 cells, 89 line ends and 3 more bytes
+  EXPECT_NE(large.source.find("[11000]"), std::string::npos);
+  // Laid out with the least buffers, the same picture does not fit.
+  const ProgramPieces pieces = read_program_logic(logic(), "logic", "", 10000);
+  try {
+    lay_out_program(parse_text_picture(drawing(120, 90), "f.txt"), pieces, 5);
+    ADD_FAILURE() << "laid out";
+  } catch (const PortraitError& error) {
+    EXPECT_NE(std::string(error.what()).find("at most 9997"), std::string::npos) << error.what();
   }
 }
 

@@ -70,6 +70,11 @@ TEST(BuiltPrograms, CompileCleanlyAndPrintThemselves) {
                                                                    if (r == 14 && c < 5) return '.';
                                                                    return c % 10 < 9 ? '#' : ' ';
                                                                  })},
+      {"more cells than 10000-byte buffers hold", drawing(150, 80,
+                                                            [](int r, int c) {
+                                                              return (r / 5 + c / 9) % 4 ? '#'
+                                                                                         : '.';
+                                                            })},
   };
   const std::string logic = read_file(program_logic_path());
   for (const auto& fixture : fixtures) {
