@@ -9,6 +9,10 @@ list(APPEND PORTRAIT_IMAGE_SOURCES
   pnm_reader.cc
   image_reader.cc
   image_to_picture.cc
+  background.cc
+  tones.cc
+  strokes.cc
+  figure.cc
 )
 list(APPEND PORTRAIT_IMAGE_TESTS
   png_writer_for_tests.cc
@@ -17,6 +21,7 @@ list(APPEND PORTRAIT_IMAGE_TESTS
   pnm_reader_test.cc
   image_reader_test.cc
   image_to_picture_test.cc
+  background_test.cc
 )
 list(APPEND PORTRAIT_IMAGE_LIBRARIES PNG::PNG)
 

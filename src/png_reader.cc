@@ -113,12 +113,20 @@ inline std::uint16_t sample16(const png_byte* at) {
   return static_cast<std::uint16_t>(at[0] << 8 | at[1]);
 }
 
-// Converts one decoded row (grey, grey+alpha, RGB or RGBA) into lightness and opacity.
-void convert_row(const png_byte* row, const PngLayout& layout, float* luminance, float* alpha) {
+// Converts one decoded row (grey, grey+alpha, RGB or RGBA) into lightness and opacity, and for
+// colour rows the 8-bit colour into rgb.
+void convert_row(const png_byte* row, const PngLayout& layout, float* luminance, float* alpha,
+                 std::uint8_t* rgb) {
   const std::size_t width = layout.width;
   const int channels = layout.channels;
   const bool has_alpha = channels == 2 || channels == 4;
   const bool colour = channels >= 3;
+  if (colour) {
+    const std::size_t sample = layout.sixteen_bit ? 2 : 1;
+    for (std::size_t x = 0; x < width; ++x) {
+      for (std::size_t k = 0; k < 3; ++k) rgb[3 * x + k] = row[(x * channels + k) * sample];
+    }
+  }
   if (!layout.sixteen_bit) {
     const std::size_t step = static_cast<std::size_t>(channels);
     if (colour) {
@@ -150,9 +158,11 @@ void convert_row(const png_byte* row, const PngLayout& layout, float* luminance,
 struct PixelSink {
   Image* image;
   std::vector<float> luminance, alpha;
+  std::vector<std::uint8_t> rgb;  // empty for grey images
   void append() {
     image->luminance.insert(image->luminance.end(), luminance.begin(), luminance.end());
     image->alpha.insert(image->alpha.end(), alpha.begin(), alpha.end());
+    image->rgb.insert(image->rgb.end(), rgb.begin(), rgb.end());
   }
 };
 
@@ -168,13 +178,13 @@ bool read_pixels(PngHandles& handles, const PngLayout& layout, std::vector<png_b
     }
     png_read_image(png, row_pointers.data());
     for (std::uint32_t y = 0; y < layout.height; ++y) {
-      convert_row(row_pointers[y], layout, sink.luminance.data(), sink.alpha.data());
+      convert_row(row_pointers[y], layout, sink.luminance.data(), sink.alpha.data(), sink.rgb.data());
       sink.append();
     }
   } else {
     for (std::uint32_t y = 0; y < layout.height; ++y) {
       png_read_row(png, rows.data(), nullptr);
-      convert_row(rows.data(), layout, sink.luminance.data(), sink.alpha.data());
+      convert_row(rows.data(), layout, sink.luminance.data(), sink.alpha.data(), sink.rgb.data());
       sink.append();
     }
   }
@@ -242,7 +252,9 @@ Image read_png(const std::string& bytes, const std::string& path) {
   const std::size_t pixel_count = std::size_t{layout.width} * layout.height;
   image.luminance.reserve(pixel_count);
   image.alpha.reserve(pixel_count);
-  PixelSink sink{&image, std::vector<float>(layout.width), std::vector<float>(layout.width)};
+  PixelSink sink{&image, std::vector<float>(layout.width), std::vector<float>(layout.width),
+                 std::vector<std::uint8_t>(layout.channels >= 3 ? 3 * std::size_t{layout.width} : 0)};
+  if (layout.channels >= 3) image.rgb.reserve(3 * pixel_count);
   std::vector<png_byte> rows(layout.row_bytes * (layout.interlaced ? layout.height : 1));
   std::vector<png_bytep> row_pointers(layout.interlaced ? layout.height : 0);
   if (!read_pixels(handles, layout, rows, row_pointers, sink)) throw decoding_error(source, path);

@@ -36,7 +36,9 @@ const char kUsage[] =
     "  -o, --output OUT.cpp  where to write the program (replaced only by a checked one)\n"
     "  --time T              clock value in seconds to print at (default: now)\n"
     "  --width N             width in cells to scale to (default: the narrowest that fits,\n"
-    "                        at most 80)\n"
+    "                        80 or fewer where the picture allows)\n"
+    "  --max-width N         the widest the default may go (default: 160); a picture that\n"
+    "                        needs more is refused\n"
     "  --levels LOW,HIGH     lightness thresholds in 0..1 between code, fill and blank\n"
     "                        (default: adapted to each image)\n"
     "  --invert              light parts of the image become code (for light-on-dark art)\n"
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
       clock = parse_number(arg, value(), 0, 1L << 62);
     } else if (arg == "--width") {
       fit.columns = static_cast<int>(parse_number(arg, value(), 1, 1000));
+    } else if (arg == "--max-width") {
+      fit.max_columns = static_cast<int>(parse_number(arg, value(), 1, 1000));
     } else if (arg == "--levels") {
       parse_levels(value(), fit.cells);
     } else if (arg == "--invert") {
@@ -132,12 +136,8 @@ int main(int argc, char** argv) {
       const portrait::FittedImage fitted =
           portrait::fit_image(image, picture_path, logic, logic_path, fit);
       built = portrait::finish_program(fitted.program, clock);
-      if (fitted.code_bias > 0) {
-        std::fprintf(stderr,
-                     "portrait: %s has too little dark for the program; drew the darker %d%% of "
-                     "its middle tones as code\n",
-                     picture_path.c_str(), static_cast<int>(fitted.code_bias * 100));
-      }
+      const std::string note = portrait::describe_holding(fitted, picture_path);
+      if (!note.empty()) std::fprintf(stderr, "portrait: %s\n", note.c_str());
     } else {
       if (fit.cells.has_levels || fit.cells.invert) {
         usage_error("--levels and --invert are for images; " + picture_path + " is a text picture");
@@ -159,7 +159,10 @@ int main(int argc, char** argv) {
         const portrait::FittedImage fitted = portrait::fit_image(
             portrait::picture_to_image(picture), picture_path, logic, logic_path, fit);
         built = portrait::finish_program(fitted.program, clock);
-        if (!fit.columns) {
+        const std::string note = portrait::describe_holding(fitted, picture_path);
+        if (!note.empty()) {
+          std::fprintf(stderr, "portrait: %s\n", note.c_str());
+        } else if (!fit.columns) {
           std::fprintf(stderr,
                        "portrait: %s has too few code cells as drawn; scaled to %d columns\n",
                        picture_path.c_str(), fitted.columns);
