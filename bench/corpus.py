@@ -132,7 +132,8 @@ def thumbnail(path, kind, height):
         im = back.convert("RGB")
     scale = height / im.size[1]
     width = max(1, min(int(im.size[0] * scale), 3 * height))
-    return im.resize((width, height))
+    # Small pictures are pixel art: grown, they keep their hard edges.
+    return im.resize((width, height), Image.NEAREST if scale > 2 else Image.LANCZOS)
 
 
 def draw_program(text, fill, cell_width=4):
@@ -156,13 +157,17 @@ def draw_program(text, fill, cell_width=4):
     return im
 
 
-def contact_sheet(results, path, per_row=4, cell_width=4):
+def contact_sheet(results, path, per_row=4, cell_width=4, tile_dir=None):
     from PIL import Image, ImageDraw, ImageFont
     label_font = ImageFont.truetype(FONT, 12)
     tiles = []
     for r in results:
-        if r["built"]:
+        if r["built"] and r["columns"] <= 400 and r["rows"] <= 200:
             program = draw_program(r["text"], r["fill"], cell_width)
+        elif r["built"]:
+            program = Image.new("RGB", (320, 160), (255, 245, 220))
+            ImageDraw.Draw(program).text((4, 4), f'{r["columns"]}x{r["rows"]}: too large to show',
+                                         fill="red", font=label_font)
         else:
             program = Image.new("RGB", (320, 160), (255, 235, 235))
             ImageDraw.Draw(program).text((4, 4), "not built", fill="red", font=label_font)
@@ -175,6 +180,8 @@ def contact_sheet(results, path, per_row=4, cell_width=4):
         label = f'{r["name"]}  {r["columns"]}x{r["rows"]}' if r["built"] else r["name"]
         ImageDraw.Draw(tile).text((4, 2), label, fill="black", font=label_font)
         tiles.append(tile)
+        if tile_dir:
+            tile.save(os.path.join(tile_dir, r["name"] + ".png"))
     rows = [tiles[i:i + per_row] for i in range(0, len(tiles), per_row)]
     width = max(sum(t.size[0] for t in row) + 8 * len(row) for row in rows)
     height = sum(max(t.size[1] for t in row) + 8 for row in rows)
@@ -254,7 +261,10 @@ def main():
                     f'{"yes" if r["built"] else "no"} | {r["columns"]} | {r["rows"]} | '
                     f'{r["code"]} | {r["fills"]} | {r["blank"]} | {r["seconds"]:.2f} | '
                     f'{r["peak"] / 1024:.0f} | {note} |\n')
-    contact_sheet(results, os.path.join(args.out, "contact-sheet.png"), args.per_row)
+    tiles = os.path.join(args.out, "tiles")
+    os.makedirs(tiles, exist_ok=True)
+    contact_sheet(results, os.path.join(args.out, "contact-sheet.png"), args.per_row,
+                  tile_dir=tiles)
     if args.gallery:
         chosen = [r for name in args.gallery for r in results if r["name"] == name]
         contact_sheet(chosen, os.path.join(args.out, "gallery.png"), len(chosen))

@@ -171,10 +171,17 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
   const int limit = std::max(1, options.max_columns);
   std::vector<int> bounds = {std::min(kPreferredColumns, limit)};
   if (limit > bounds[0]) bounds.push_back(limit);
+  // The picture as drawn, at the preferred width or wider; only then what changes its look.
   for (int bound : bounds) {
     for (double next_bias : biases) {
       bias = next_bias;
-      for (Holding holding : {Holding::kAsDrawn, Holding::kThickened, Holding::kInteriorsFilled}) {
+      if (narrowest(Holding::kAsDrawn, 1, bound)) return fitted;
+    }
+  }
+  for (Holding holding : {Holding::kThickened, Holding::kInteriorsFilled}) {
+    for (int bound : bounds) {
+      for (double next_bias : biases) {
+        bias = next_bias;
         if (narrowest(holding, 1, bound)) return fitted;
       }
     }

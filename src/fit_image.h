@@ -39,11 +39,13 @@ std::size_t least_code_cells(const std::string& logic, const std::string& logic_
 
 // Finds the narrowest width at which the image's picture holds the program, 80 columns or
 // fewer wherever it can and at most the limit, and lays the program out in it. Without levels
-// or invert the picture is the image's figure on its ground (see draw_figure); with them it
-// is drawn by lightness, and adapted levels may draw more of the middle tones as code. When
-// the picture as drawn does not hold the program, it tries, in turn, its strokes a cell
-// thicker, its enclosed interiors filled with code, and (last, as it changes the look most)
-// the picture cut out of a plate of code. `path` names the image in error messages.
+// or invert the picture is the image's figure on its ground (see draw_figure), its tones'
+// kinds chosen to keep its look at the narrowest width they can (see choose_kinds); with them
+// it is drawn by lightness, and adapted levels may draw more of the middle tones as code.
+// When the picture as drawn does not hold the program up to the limit, it tries, in turn, its
+// strokes a cell thicker, its enclosed interiors filled with code (each at 80 columns first),
+// and last, as it changes the look most, the picture cut out of a plate of code. `path` names
+// the image in error messages.
 FittedImage fit_image(const Image& image, const std::string& path, const std::string& logic,
                       const std::string& logic_name, const FitOptions& options,
                       const LayoutOptions& layout = {});

@@ -22,6 +22,7 @@ list(APPEND PORTRAIT_IMAGE_TESTS
   image_reader_test.cc
   image_to_picture_test.cc
   background_test.cc
+  tones_test.cc
 )
 list(APPEND PORTRAIT_IMAGE_LIBRARIES PNG::PNG)
 

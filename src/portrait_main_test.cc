@@ -47,9 +47,8 @@ TEST(Command, WritesTheProgramAndIsReproducible) {
 TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
   TempDir dir;
   const std::string out = dir.path + "/out.cpp";
-  std::string small;
-  for (int row = 0; row < 10; ++row) small += std::string(15, '#') + std::string(45, ' ') + "#\n";
-  write_file_atomically(dir.path + "/small.txt", small);
+  write_file_atomically(dir.path + "/small.txt", "....\n .. \n");
+  const std::string moon = std::string(PORTRAIT_SOURCE_DIR) + "/examples/moon.pgm";
   write_file_atomically(dir.path + "/control.txt", "##\n#\x01#\n");
   write_file_atomically(out, "precious");
   const struct {
@@ -59,6 +58,8 @@ TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
       {{dir.path + "/missing.txt", "-o", out}, "missing.txt: cannot read"},
       {{dir.path, "-o", out}, "is a directory"},
       {{dir.path + "/small.txt", "-o", out}, "code cells"},
+      {{moon, "-o", out, "--max-width", "16"}, "within 16 columns"},
+      {{moon, "-o", out, "--max-width", "wide"}, "--max-width wants"},
       {{dir.path + "/control.txt", "-o", out}, "control.txt:2:2: byte 0x01"},
       {{kPicture, "-o", out, "--time", "soon"}, "--time wants"},
       {{kPicture}, "-o OUT.cpp"},

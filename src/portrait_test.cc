@@ -87,30 +87,32 @@ TEST(BuiltPrograms, CompileCleanlyAndPrintThemselves) {
   }
 }
 
-// A disc of middle grey inside a thin dark ring: with the levels the image
-// suggests only the ring is code, too little for the program at 80 columns,
-// so the disc's grey is drawn as code too.
+// Drawn by lightness (with --invert), a disc of middle grey inside a thin light ring on black:
+// with the levels the image suggests only the ring is code, too little for the program at 80
+// columns, so the disc's grey is drawn as code too.
 TEST(FitImage, DrawsMiddleTonesAsCodeWhenDarkIsTooScarce) {
   Image image;
   image.width = image.height = 100;
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 100; ++x) {
       const double d = std::hypot(x - 49.5, y - 49.5);
-      image.luminance.push_back(d < 44 ? 0.45f : d < 48 ? 0.1f : 1.0f);
+      image.luminance.push_back(d < 44 ? 0.55f : d < 48 ? 0.9f : 0.0f);
       image.alpha.push_back(1.0f);
     }
   }
   const std::string logic = read_file(program_logic_path());
-  const FittedImage fitted = fit_image(image, "disc", logic, program_logic_path(), FitOptions{});
+  FitOptions inverted;
+  inverted.cells.invert = true;
+  const FittedImage fitted = fit_image(image, "disc", logic, program_logic_path(), inverted);
   EXPECT_GT(fitted.code_bias, 0);
   EXPECT_LE(fitted.columns, 80);
   EXPECT_NO_THROW(finish_program(fitted.program, 5));
   // Levels given by hand are kept as they are.
-  FitOptions given;
+  FitOptions given = inverted;
   given.cells.has_levels = true;
   given.cells.low = 0.2;
   given.cells.high = 0.8;
-  EXPECT_THROW(fit_image(image, "disc", logic, program_logic_path(), given), PortraitError);
+  EXPECT_EQ(fit_image(image, "disc", logic, program_logic_path(), given).code_bias, 0);
 }
 
 // Images nobody on the team drew, one in each format the builder reads. Each
@@ -119,15 +121,15 @@ TEST(FitImage, DrawsMiddleTonesAsCodeWhenDarkIsTooScarce) {
 TEST(BuiltPrograms, FromRealImagesInEveryFormat) {
   const struct {
     const char* file;
-    int columns;
-    double low, high;  // 0, 0: the levels adapted to the image
+    int columns;       // 0: the width the builder chooses
+    double low, high;  // 0, 0: drawn as the figure on its ground
   } images[] = {
       {"pngtest.png", 120, 0.7, 0.9},             // RGBA, interlaced
       {"cmake-small-logo.png", 133, 0.95, 0.99},  // grey and alpha
-      {"pngtest.ppm", 139, 0, 0},                 // raw PPM
-      {"cmake-small-logo.pgm", 99, 0, 0},         // raw PGM
-      {"cmake-small-logo-plain.pgm", 99, 0, 0},   // plain PGM
-      {"cmake-small-logo.pbm", 88, 0, 0},         // raw PBM
+      {"pngtest.ppm", 0, 0, 0},                   // raw PPM
+      {"cmake-small-logo.pgm", 0, 0, 0},          // raw PGM
+      {"cmake-small-logo-plain.pgm", 0, 0, 0},    // plain PGM
+      {"cmake-small-logo.pbm", 0, 0, 0},          // raw PBM
   };
   const std::string logic = read_file(program_logic_path());
   for (const auto& image : images) {

@@ -190,6 +190,14 @@ std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double 
   long all_ground_touching = 0;
   for (long t : ground_touching) all_ground_touching += t;
 
+  // How strongly two tones stand apart, from 0.1 (just apart) to 1 (as black from white is).
+  std::vector<std::vector<double>> contrast(m, std::vector<double>(m, 0));
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = 0; b < m; ++b) {
+      const double d = colour_distance(tones.tones[a].colour, tones.tones[b].colour);
+      contrast[a][b] = std::min(1.0, std::max(0.1, (d - kSameRegion) / 40));
+    }
+  }
   const Cell kinds_by_ink[3] = {Cell::kBlank, Cell::kFill, Cell::kCode};
   std::vector<Cell> best;
   double best_score = std::numeric_limits<double>::max();
@@ -209,35 +217,47 @@ std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double 
     }
     if (code == 0) continue;
     double score = 0;
-    // Enough code to hold the program at the width it is meant for.
-    const double share = static_cast<double>(code) / std::max(1L, box_pixels);
-    if (share < code_share) score += 10 * (code_share - share) / code_share + 2;
-    // Tones that touch are told apart.
+    // Code enough to hold the program at the preferred width is worth less than the look, but
+    // it must hold it at four times the cells (twice the width).
+    // The width it would take, as a multiple of the preferred one: cells grow as its square.
+    // Fill costs code too: the picture's description, which the code cells also hold, takes a
+    // byte for every seven cells of fill in a row.
+    const double share = std::max(1.0, code - fill / 6.0) / std::max(1L, box_pixels);
+    const double widening = std::sqrt(code_share / share);
+    if (widening > 1) score += std::min(widening, 2.0) - 1;
+    if (widening > 2) score += 10 * (widening - 2) + 2;
+    // Tones that touch are told apart, the more the more they differ: the steps of a gradient
+    // may share a kind, a white mark on blue may not.
     for (std::size_t a = 0; a < m; ++a) {
       for (std::size_t b = a + 1; b < m; ++b) {
         if (choice[a] == choice[b] && figure_touching > 0) {
-          score += 3.0 * tones.touching[a + 1][b + 1] / figure_touching;
+          score += 3.0 * contrast[a][b] * tones.touching[a + 1][b + 1] / figure_touching;
         }
       }
     }
-    // A tone on the ground drawn blank vanishes.
+    // A tone on the ground drawn blank vanishes; drawn as fill it loses its edge there, as
+    // fill next to blank cells often has to become blank in the program's literals.
     for (std::size_t i = 0; i < m; ++i) {
-      if (choice[i] == 0 && all_ground_touching > 0) {
+      if (choice[i] == 0 && ground_touching[i] > 0) {
         score += 4.0 * ground_touching[i] / all_ground_touching +
                  2.0 * tones.tones[i].pixels / figure;
+      }
+      if (choice[i] == 1 && all_ground_touching > 0) {
+        score += 2.0 * ground_touching[i] / all_ground_touching;
       }
     }
     // The look follows the picture's light and dark.
     for (std::size_t a = 0; a < m; ++a) {
       for (std::size_t b = 0; b < m; ++b) {
         if (ink(a) > ink(b) + kSameRegion && choice[a] < choice[b]) {
-          score += 1.0 * std::min(tones.tones[a].pixels, tones.tones[b].pixels) / figure + 0.05;
+          score += 1.5 * std::min(tones.tones[a].pixels, tones.tones[b].pixels) / figure + 0.05;
         }
       }
     }
     // Fill is the clock: some is good, a figure of mostly fill is not.
     const double fill_share = static_cast<double>(fill) / figure;
-    if (fill_share > 0.45) score += 2 * (fill_share - 0.45);
+    if (fill_share > 0.6) score += fill_share - 0.6;
+    if (fill_share < 0.03) score += 0.3;
     if (score < best_score) {
       best_score = score;
       best.assign(m, Cell::kBlank);
