@@ -75,13 +75,16 @@ void parse_levels(const std::string& text, portrait::CellOptions& cells) {
   const std::size_t comma = text.find(',');
   char* end = nullptr;
   bool ok = comma != std::string::npos;
+  // strtod leaves `end` in the string it reads, so each part is kept while it is looked at.
   if (ok) {
-    cells.low = std::strtod(text.substr(0, comma).c_str(), &end);
-    ok = *end == '\0' && comma > 0;
+    const std::string low = text.substr(0, comma);
+    cells.low = std::strtod(low.c_str(), &end);
+    ok = *end == '\0' && !low.empty();
   }
   if (ok) {
-    cells.high = std::strtod(text.substr(comma + 1).c_str(), &end);
-    ok = *end == '\0' && comma + 1 < text.size();
+    const std::string high = text.substr(comma + 1);
+    cells.high = std::strtod(high.c_str(), &end);
+    ok = *end == '\0' && !high.empty();
   }
   if (!ok || !(0 <= cells.low && cells.low <= cells.high && cells.high <= 1)) {
     usage_error("--levels wants LOW,HIGH with 0 <= LOW <= HIGH <= 1, not '" + text + "'");
