@@ -1,11 +1,14 @@
 #!/bin/sh
 # Builds everything and runs every test. On a Debian machine it first installs
 # what is missing: the compilers, CMake and Ninja, GoogleTest, libpng, and the
-# tools the tests use (libfaketime, valgrind, clang's sanitizer runtime).
+# tools the tests use (libfaketime, valgrind, clang's sanitizer runtime; for
+# the package and the manual: dpkg-dev and file for CPack's dependencies,
+# lintian, mandoc and man-db).
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="cmake g++ clang ninja-build libgtest-dev libpng-dev faketime valgrind libclang-rt-dev"
+packages="cmake g++ clang ninja-build libgtest-dev libpng-dev faketime valgrind libclang-rt-dev
+dpkg-dev file lintian mandoc man-db"
 if command -v dpkg >/dev/null 2>&1; then
   missing=""
   for package in $packages; do

@@ -6,44 +6,47 @@
 #include <cstdlib>
 
 #include "error.h"
+#include "file_io.h"
 #include "process.h"
 
 namespace portrait {
 
-void compile_and_compare(const std::string& source_path, const BuiltInTexts& texts,
+void compile_and_compare(const std::string& source, const BuiltInTexts& texts,
                          const std::string& compiler) {
   char dir_template[] = "/tmp/portrait_check_XXXXXX";
   if (!mkdtemp(dir_template)) throw PortraitError("cannot make a temporary directory for --check");
   const std::string dir = dir_template;
-  const std::string binary = dir + "/program";
+  const std::string source_path = dir + "/program.cpp", binary = dir + "/program";
   struct Cleanup {
-    std::string dir, binary;
+    std::string dir, source_path, binary;
     ~Cleanup() {
+      unlink(source_path.c_str());
       unlink(binary.c_str());
       rmdir(dir.c_str());
     }
-  } cleanup{dir, binary};
+  } cleanup{dir, source_path, binary};
+  write_file_atomically(source_path, source);
 
   const ProcessResult compiled = run_process(
       {compiler, "-Wall", "-Wextra", "-pedantic-errors", "-Werror", source_path, "-o", binary});
   if (compiled.exit_status != 0) {
-    throw PortraitError(source_path + ": " + compiler + " could not build it (exit status " +
+    throw PortraitError(compiler + " could not build the program (exit status " +
                         std::to_string(compiled.exit_status) +
-                        "); this is a fault of the builder, please report it with the picture");
+                        ", its messages above); if the compiler works, this is a fault of the "
+                        "builder: please report it with the picture");
   }
   const long before = static_cast<long>(time(nullptr));
   const ProcessResult ran = run_process({binary});
   const long after = static_cast<long>(time(nullptr));
   if (ran.exit_status != 0) {
-    throw PortraitError(source_path + ": the built program exited with status " +
-                        std::to_string(ran.exit_status));
+    throw PortraitError("the built program exited with status " + std::to_string(ran.exit_status));
   }
   for (long clock = before; clock <= after; ++clock) {
     if (run_program_logic(texts, clock).printed == ran.output) return;
   }
-  throw PortraitError(source_path +
-                      ": the built program printed something else than predicted; "
-                      "this is a fault of the builder, please report it with the picture");
+  throw PortraitError(
+      "the built program printed something else than predicted; "
+      "this is a fault of the builder, please report it with the picture");
 }
 
 }  // namespace portrait

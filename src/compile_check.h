@@ -8,10 +8,11 @@
 
 namespace portrait {
 
-// Compiles `source_path` with `compiler` (strict warnings, warnings as errors),
-// runs it, and throws PortraitError unless it printed what the readable logic
-// predicts from `texts` for the second it ran in.
-void compile_and_compare(const std::string& source_path, const BuiltInTexts& texts,
+// Compiles the program `source` with `compiler` (strict warnings, warnings as
+// errors) in a directory of its own, runs it, and throws PortraitError unless
+// it printed what the readable logic predicts from `texts` for the second it
+// ran in. Nothing is left behind.
+void compile_and_compare(const std::string& source, const BuiltInTexts& texts,
                          const std::string& compiler);
 
 }  // namespace portrait

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "compile_check.h"
@@ -19,11 +20,13 @@
 namespace {
 
 const char kUsage[] =
-    "usage: portrait PICTURE -o OUT.cpp [options]\n"
+    "usage: portrait [options] PICTURE [-o OUT.cpp]\n"
     "\n"
     "Writes a C++ program that prints its own source laid out in PICTURE, its\n"
-    "fill drawn in two characters taken from the clock. OUT.cpp is the text the\n"
-    "program prints at clock value T, so it is reproducible byte for byte.\n"
+    "fill drawn in two characters taken from the clock, to standard output or to\n"
+    "OUT.cpp. What it writes is the text the program prints at clock value T, so\n"
+    "it is reproducible byte for byte, and it is written only once it passed the\n"
+    "builder's check (and --check, when given); otherwise nothing is written.\n"
     "\n"
     "PICTURE is an image (PNG, or netpbm PBM/PGM/PPM) or a text picture. In an\n"
     "image, dark becomes code, middle tones fill, light and transparent blank;\n"
@@ -33,7 +36,7 @@ const char kUsage[] =
     "it has too few code cells (or with --width).\n"
     "\n"
     "options:\n"
-    "  -o, --output OUT.cpp  where to write the program (replaced only by a checked one)\n"
+    "  -o, --output OUT.cpp  where to write the program; - or no -o: standard output\n"
     "  --time T              clock value in seconds to print at (default: now)\n"
     "  --width N             width in cells to scale to (default: the narrowest that fits,\n"
     "                        80 or fewer where the picture allows)\n"
@@ -42,12 +45,17 @@ const char kUsage[] =
     "  --levels LOW,HIGH     lightness thresholds in 0..1 between code, fill and blank\n"
     "                        (default: adapted to each image)\n"
     "  --invert              light parts of the image become code (for light-on-dark art)\n"
-    "  --check               then build OUT.cpp with $CXX (default c++), run it and compare\n"
-    "  --logic FILE          the program's readable logic (default: the one in the tree)\n"
-    "  -h, --help            show this help\n"
+    "  --check               first build the program with $CXX (default c++), run it and\n"
+    "                        compare what it prints with what the builder predicted\n"
+    "  --logic FILE          the program's readable logic (default: the one built in)\n"
+    "  -h, --help            show this help and exit\n"
+    "  --version             show the version and exit\n"
+    "  --                    end of options: what follows is the PICTURE\n"
     "\n"
-    "Exit status: 0 on success, 1 when --check fails, 2 for bad input or a picture\n"
-    "that cannot hold the program (nothing is written then).\n";
+    "A long option's value may also be given as --option=VALUE.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when --check fails, 2 for bad input or usage, a\n"
+    "picture that cannot hold the program, or output that cannot be written.\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
   std::fprintf(stderr, "portrait: %s (see portrait --help)\n", message.c_str());
@@ -69,13 +77,16 @@ void parse_levels(const std::string& text, portrait::CellOptions& cells) {
   const std::size_t comma = text.find(',');
   char* end = nullptr;
   bool ok = comma != std::string::npos;
+  // strtod leaves `end` in the string it reads, so each part is kept while it is looked at.
   if (ok) {
-    cells.low = std::strtod(text.substr(0, comma).c_str(), &end);
-    ok = *end == '\0' && comma > 0;
+    const std::string low = text.substr(0, comma);
+    cells.low = std::strtod(low.c_str(), &end);
+    ok = *end == '\0' && !low.empty();
   }
   if (ok) {
-    cells.high = std::strtod(text.substr(comma + 1).c_str(), &end);
-    ok = *end == '\0' && comma + 1 < text.size();
+    const std::string high = text.substr(comma + 1);
+    cells.high = std::strtod(high.c_str(), &end);
+    ok = *end == '\0' && !high.empty();
   }
   if (!ok || !(0 <= cells.low && cells.low <= cells.high && cells.high <= 1)) {
     usage_error("--levels wants LOW,HIGH with 0 <= LOW <= HIGH <= 1, not '" + text + "'");
@@ -83,24 +94,53 @@ void parse_levels(const std::string& text, portrait::CellOptions& cells) {
   cells.has_levels = true;
 }
 
+// Writes the program to standard output, or reports why it could not.
+void write_standard_output(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout)) {
+    throw portrait::PortraitError(std::string("standard output: cannot write: ") +
+                                  std::strerror(errno));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string picture_path, output_path, logic_path = portrait::program_logic_path();
+  std::string picture_path, output_path = "-", logic_path;
   long clock = -1;
-  bool check = false;
+  bool check = false, options_ended = false;
   portrait::FitOptions fit;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+    std::string arg = argv[i];
+    if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (!picture_path.empty()) {
+        usage_error("only one PICTURE, please; '" + arg + "' is a second one");
+      }
+      picture_path = arg;
+      continue;
+    }
+    // --option=VALUE is --option VALUE.
+    const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const bool attached = equals != std::string::npos;
+    const std::string attached_value = attached ? arg.substr(equals + 1) : "";
+    if (attached) arg.resize(equals);
+    bool took_value = false;
     auto value = [&]() -> std::string {
+      took_value = true;
+      if (attached) return attached_value;
       if (i + 1 >= argc) usage_error(arg + " needs a value");
       return argv[++i];
     };
-    if (arg == "-h" || arg == "--help") {
+    if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::fputs("portrait " PORTRAIT_VERSION "\n", stdout);
       return 0;
     } else if (arg == "-o" || arg == "--output") {
       output_path = value();
+      if (output_path.empty()) usage_error(arg + " wants a path, or - for standard output");
     } else if (arg == "--time") {
       clock = parse_number(arg, value(), 0, 1L << 62);
     } else if (arg == "--width") {
@@ -115,26 +155,24 @@ int main(int argc, char** argv) {
       check = true;
     } else if (arg == "--logic") {
       logic_path = value();
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      usage_error("unknown option " + arg);
-    } else if (picture_path.empty()) {
-      picture_path = arg;
     } else {
-      usage_error("only one PICTURE, please; '" + arg + "' is a second one");
+      usage_error("unknown option " + arg);
     }
+    if (attached && !took_value) usage_error(arg + " takes no value");
   }
   if (picture_path.empty()) usage_error("name a PICTURE");
-  if (output_path.empty()) usage_error("name the output with -o OUT.cpp");
   if (clock < 0) clock = static_cast<long>(time(nullptr));
+  const std::string logic_name = logic_path.empty() ? portrait::kBuiltInLogicName : logic_path;
 
   portrait::BuiltProgram built;
   try {
-    const std::string logic = portrait::read_file(logic_path);
+    const std::string logic =
+        logic_path.empty() ? portrait::built_in_logic() : portrait::read_file(logic_path);
     const std::string contents = portrait::read_file(picture_path);
     if (portrait::is_image_file(contents)) {
       const portrait::Image image = portrait::read_image(contents, picture_path);
       const portrait::FittedImage fitted =
-          portrait::fit_image(image, picture_path, logic, logic_path, fit);
+          portrait::fit_image(image, picture_path, logic, logic_name, fit);
       built = portrait::finish_program(fitted.program, clock);
       const std::string note = portrait::describe_holding(fitted, picture_path);
       if (!note.empty()) std::fprintf(stderr, "portrait: %s\n", note.c_str());
@@ -144,10 +182,10 @@ int main(int argc, char** argv) {
       }
       const portrait::Picture picture = portrait::parse_text_picture(contents, picture_path);
       bool scale = fit.columns > 0 || portrait::count_cells(picture, portrait::Cell::kCode) <
-                                          portrait::least_code_cells(logic, logic_path);
+                                          portrait::least_code_cells(logic, logic_name);
       if (!scale) {
         try {
-          built = portrait::build_program(picture, logic, logic_path, clock);
+          built = portrait::build_program(picture, logic, logic_name, clock);
         } catch (const portrait::PictureTooSmall& error) {
           scale = true;  // too few code cells as drawn: drawn larger, it may hold the program
         }
@@ -157,7 +195,7 @@ int main(int argc, char** argv) {
         fit.cells.low = portrait::kPictureImageLow;
         fit.cells.high = portrait::kPictureImageHigh;
         const portrait::FittedImage fitted = portrait::fit_image(
-            portrait::picture_to_image(picture), picture_path, logic, logic_path, fit);
+            portrait::picture_to_image(picture), picture_path, logic, logic_name, fit);
         built = portrait::finish_program(fitted.program, clock);
         const std::string note = portrait::describe_holding(fitted, picture_path);
         if (!note.empty()) {
@@ -169,7 +207,6 @@ int main(int argc, char** argv) {
         }
       }
     }
-    portrait::write_file_atomically(output_path, built.source);
   } catch (const portrait::PortraitError& error) {
     std::fprintf(stderr, "portrait: %s\n", error.what());
     return 2;
@@ -177,12 +214,22 @@ int main(int argc, char** argv) {
   if (check) {
     const char* compiler = std::getenv("CXX");
     try {
-      portrait::compile_and_compare(output_path, built.texts,
+      portrait::compile_and_compare(built.source, built.texts,
                                     compiler && *compiler ? compiler : "c++");
     } catch (const portrait::PortraitError& error) {
-      std::fprintf(stderr, "portrait: --check: %s\n", error.what());
+      std::fprintf(stderr, "portrait: --check: %s; nothing was written\n", error.what());
       return 1;
     }
+  }
+  try {
+    if (output_path == "-") {
+      write_standard_output(built.source);
+    } else {
+      portrait::write_file_atomically(output_path, built.source);
+    }
+  } catch (const portrait::PortraitError& error) {
+    std::fprintf(stderr, "portrait: %s\n", error.what());
+    return 2;
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "file_io.h"
 #include "process.h"
+#include "support/run.h"
 
 namespace portrait {
 namespace {
@@ -35,7 +36,20 @@ ProcessResult portrait_errors(const std::vector<std::string>& args) {
   return run_process(argv);
 }
 
-const std::string kPicture = std::string(PORTRAIT_SOURCE_DIR) + "/pictures/hourglass.txt";
+// Runs portrait in `dir`, with `env` added, its output and errors kept apart.
+sp::Outcome portrait_in(const std::string& dir, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env = {},
+                        sp::Stream out = sp::Stream::kCapture) {
+  sp::Command command;
+  command.argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir, PORTRAIT_BINARY};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  command.env = env;
+  command.out = out;
+  return sp::run(command);
+}
+
+const std::string kSource = PORTRAIT_SOURCE_DIR;
+const std::string kPicture = kSource + "/pictures/hourglass.txt";
 
 TEST(Command, WritesTheProgramAndIsReproducible) {
   TempDir dir;
@@ -62,7 +76,12 @@ TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
       {{moon, "-o", out, "--max-width", "wide"}, "--max-width wants"},
       {{dir.path + "/control.txt", "-o", out}, "control.txt:2:2: byte 0x01"},
       {{kPicture, "-o", out, "--time", "soon"}, "--time wants"},
-      {{kPicture}, "-o OUT.cpp"},
+      {{"-o", out}, "name a PICTURE"},
+      {{kPicture, kPicture, "-o", out}, "only one PICTURE"},
+      {{"--", kPicture, "-o", out}, "'-o' is a second one"},
+      {{kPicture, "-o", out, "--width"}, "--width needs a value"},
+      {{kPicture, "-o", out, "--invert=yes"}, "--invert takes no value"},
+      {{kPicture, "-o", out, "--logic", dir.path + "/none.inc"}, "none.inc: cannot read"},
       {{kPicture, "-o", out, "--frobnicate"}, "unknown option --frobnicate"},
   };
   for (const auto& c : cases) {
@@ -98,9 +117,81 @@ TEST(Command, ScalesATextPictureTooSmallAsDrawn) {
 }
 
 TEST(Command, HelpDescribesTheCommand) {
-  const ProcessResult result = portrait({"--help"});
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_NE(result.output.find("usage: portrait PICTURE -o OUT.cpp"), std::string::npos);
+  const ProcessResult help = portrait({"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.output.rfind("usage: portrait [options] PICTURE [-o OUT.cpp]\n", 0), 0u);
+  const ProcessResult version = portrait({"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.output, "portrait " PORTRAIT_VERSION "\n");
+}
+
+TEST(Command, WritesToStandardOutputWithoutOOrWithODash) {
+  TempDir dir;
+  const std::string program = read_file(kSource + "/selfportrait.cpp");
+  const std::vector<std::string> cases[] = {
+      {kPicture, "--time", "2"},
+      {"-o", "-", kPicture, "--time", "2"},
+      {"--time=2", "--output=-", "--", kPicture},
+      // The logic built in is the tree's.
+      {kPicture, "--time", "2", "--logic", kSource + "/program/selfportrait_logic.inc"},
+  };
+  for (const auto& args : cases) {
+    const sp::Outcome result = portrait_in(dir.path, args);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, program) << args[0];
+  }
+  // `--` lets a picture's name begin with a dash.
+  run_process({"cp", kPicture, dir.path + "/-hourglass.txt"});
+  EXPECT_EQ(portrait_in(dir.path, {"--time", "2", "--", "-hourglass.txt"}).out, program);
+  EXPECT_EQ(run_process({"ls", "-A", dir.path}).output, "-hourglass.txt\n");
+}
+
+TEST(Command, PrintsNothingWhenItFails) {
+  TempDir dir;
+  std::string small;
+  for (int row = 0; row < 10; ++row) small += std::string(15, '#') + std::string(45, ' ') + "#\n";
+  write_file_atomically(dir.path + "/small.txt", small);
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    int exit_status;
+    const char* message;
+  } cases[] = {
+      {{"small.txt"}, {}, 2, "code cells"},
+      {{"missing.png"}, {}, 2, "missing.png: cannot read"},
+      {{kPicture, "--levels", "1,0"}, {}, 2, "--levels wants"},
+      // A compiler that fails: --check fails, and the checked program is not written.
+      {{kPicture, "--check"}, {"CXX=false"}, 1, "--check: false could not build the program"},
+  };
+  for (const auto& c : cases) {
+    const sp::Outcome result = portrait_in(dir.path, c.args, c.env);
+    EXPECT_EQ(result.exit_status, c.exit_status) << c.message;
+    EXPECT_EQ(result.out, "") << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+  }
+  // A failed --check leaves an existing output as it was.
+  write_file_atomically(dir.path + "/out.cpp", "precious");
+  EXPECT_EQ(
+      portrait_in(dir.path, {kPicture, "--check", "-o", "out.cpp"}, {"CXX=false"}).exit_status, 1);
+  EXPECT_EQ(read_file(dir.path + "/out.cpp"), "precious");
+  // Output that cannot be written is a failure too.
+  const sp::Outcome full = portrait_in(dir.path, {kPicture}, {}, sp::Stream::kDevFull);
+  EXPECT_EQ(full.exit_status, 2);
+  EXPECT_EQ(full.err, "portrait: standard output: cannot write: No space left on device\n");
+}
+
+TEST(Command, CheckBuildsAndRunsTheProgramFirst) {
+  TempDir dir;
+  const sp::Outcome result = portrait_in(dir.path, {kPicture, "--check", "-o", "out.cpp"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_EQ(read_file(dir.path + "/out.cpp").size(),
+            read_file(kSource + "/selfportrait.cpp").size());
+  const sp::Outcome to_stdout = portrait_in(dir.path, {kPicture, "--check", "--time", "2"});
+  EXPECT_EQ(to_stdout.exit_status, 0) << to_stdout.err;
+  EXPECT_EQ(to_stdout.out, read_file(kSource + "/selfportrait.cpp"));
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ void reset_program_logic();
 // The path of the readable logic in the source tree.
 std::string program_logic_path();
 
+// The text of the readable logic this builder was built from, so that the
+// command needs no file beside it; the name errors give it is kBuiltInLogicName.
+std::string built_in_logic();
+constexpr char kBuiltInLogicName[] = "program/selfportrait_logic.inc";
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_PROGRAM_LOGIC_H_
