@@ -149,9 +149,7 @@ TEST(Command, WritesToStandardOutputWithoutOOrWithODash) {
 
 TEST(Command, PrintsNothingWhenItFails) {
   TempDir dir;
-  std::string small;
-  for (int row = 0; row < 10; ++row) small += std::string(15, '#') + std::string(45, ' ') + "#\n";
-  write_file_atomically(dir.path + "/small.txt", small);
+  write_file_atomically(dir.path + "/small.txt", "....\n .. \n");
   const struct {
     std::vector<std::string> args;
     std::vector<std::string> env;
