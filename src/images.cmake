@@ -23,6 +23,8 @@ list(APPEND PORTRAIT_IMAGE_TESTS
   image_to_picture_test.cc
   background_test.cc
   tones_test.cc
+  strokes_test.cc
+  figure_test.cc
 )
 list(APPEND PORTRAIT_IMAGE_LIBRARIES PNG::PNG)
 

@@ -3,10 +3,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <png.h>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
 #include <string>
 
+#include <png.h>
+
+#include <cmath>
+#include <functional>
+
 #include "file_io.h"
+#include "png_writer_for_tests.h"
 #include "process.h"
 #include "support/run.h"
 
@@ -114,6 +125,82 @@ TEST(Command, ScalesATextPictureTooSmallAsDrawn) {
   }
   EXPECT_LE(widest, 80u);
   EXPECT_GT(widest, 40u);
+}
+
+// An RGBA PNG file whose pixel (x, y) is paint(x, y), as {red, green, blue, alpha}.
+std::string rgba_png(int width, int height,
+                     const std::function<std::array<int, 4>(int x, int y)>& paint) {
+  PngPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int sample : paint(x, y)) picture.samples.push_back(static_cast<std::uint16_t>(sample));
+    }
+  }
+  return write_png(picture);
+}
+
+bool in_ellipse(int x, int y, double cx, double cy, double rx, double ry) {
+  const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+  return dx * dx + dy * dy <= 1;
+}
+
+// Pictures a user has that the builder used to refuse, or drew past recognition: each builds
+// with default options, at most 160 columns wide (less where given), and says what it did to
+// make the picture hold the program when it did anything.
+TEST(Command, BuildsPicturesOnceRefused) {
+  TempDir dir;
+  const std::array<int, 4> white{255, 255, 255, 255}, clear{0, 0, 0, 0};
+  const struct {
+    const char* name;
+    std::string png;
+    std::size_t widest;
+    const char* note;  // on standard error, or "" for none
+  } cases[] = {
+      // An orange crab on white: all of it a middle tone by lightness, once fill. As code, an
+      // ellipse holds the program at about 94 columns.
+      {"crab.png", rgba_png(300, 200, [&](int x, int y) {
+         return in_ellipse(x, y, 150, 100, 120, 70) ? std::array<int, 4>{235, 120, 40, 255}
+                                                    : white;
+       }), 100, ""},
+      // A light-blue folder with a darker house on it, on transparency.
+      {"folder.png", rgba_png(64, 48, [&](int x, int y) {
+         if (x < 2 || x >= 62 || y < 4 || y >= 44) return clear;
+         return x >= 24 && x < 40 && y >= 16 && y < 36 ? std::array<int, 4>{40, 80, 160, 255}
+                                                       : std::array<int, 4>{150, 190, 230, 255};
+       }), 160, ""},
+      // A logo 2.7 times as wide as tall, in thin dark letters.
+      {"logo.png", rgba_png(540, 200, [&](int x, int y) {
+         const bool letter = y > 40 && y < 160 && x > 20 && x < 520 && x % 60 < 8;
+         const bool bar = (y > 40 && y < 48) && x > 20 && x < 520;
+         return letter || bar ? std::array<int, 4>{20, 20, 60, 255} : white;
+       }), 160, "a plate of code"},
+      // A circle drawn in a line of one pixel.
+      {"ring.png", rgba_png(400, 400, [&](int x, int y) {
+         const bool line = std::abs(std::hypot(x - 199.5, y - 199.5) - 180) < 0.6;
+         return line ? std::array<int, 4>{0, 0, 0, 255} : white;
+       }), 160, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string picture = dir.path + "/" + c.name, out = picture + ".cpp";
+    write_file_atomically(picture, c.png);
+    const ProcessResult result = portrait_errors({picture, "-o", out, "--time", "2"});
+    ASSERT_EQ(result.exit_status, 0) << c.name << ": " << result.output;
+    if (*c.note) {
+      EXPECT_NE(result.output.find(c.note), std::string::npos) << c.name << ": " << result.output;
+      EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << c.name << ": one line";
+    } else {
+      EXPECT_EQ(result.output, "") << c.name;
+    }
+    const std::string program = read_file(out);
+    std::size_t widest = 0, begin = 0;
+    for (std::size_t end; (end = program.find('\n', begin)) != std::string::npos; begin = end + 1) {
+      widest = std::max(widest, end - begin);
+    }
+    EXPECT_LE(widest, c.widest) << c.name;
+  }
 }
 
 TEST(Command, HelpDescribesTheCommand) {

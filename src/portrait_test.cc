@@ -115,6 +115,40 @@ TEST(FitImage, DrawsMiddleTonesAsCodeWhenDarkIsTooScarce) {
   EXPECT_EQ(fit_image(image, "disc", logic, program_logic_path(), given).code_bias, 0);
 }
 
+// The width is the narrowest at which the picture as drawn holds the program: a disc fits
+// within 80 columns, and one column narrower it does not (as drawn).
+TEST(FitImage, ChoosesTheNarrowestWidthThatHolds) {
+  Image disc;
+  disc.width = disc.height = 120;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      disc.luminance.push_back(std::hypot(x - 59.5, y - 59.5) < 58 ? 0.0f : 1.0f);
+      disc.alpha.push_back(1.0f);
+    }
+  }
+  const std::string logic = read_file(program_logic_path());
+  const FittedImage fitted = fit_image(disc, "disc", logic, program_logic_path(), FitOptions{});
+  EXPECT_LE(fitted.columns, 80);
+  EXPECT_EQ(fitted.holding, Holding::kAsDrawn);
+  FitOptions narrower;
+  narrower.columns = fitted.columns - 1;
+  try {
+    EXPECT_NE(fit_image(disc, "disc", logic, program_logic_path(), narrower).holding,
+              Holding::kAsDrawn);
+  } catch (const PortraitError&) {
+  }
+  // With a limit below that width, the picture is made to hold, or refused, within the limit.
+  FitOptions limited;
+  limited.max_columns = fitted.columns - 8;
+  try {
+    const FittedImage held = fit_image(disc, "disc", logic, program_logic_path(), limited);
+    EXPECT_LE(held.columns, limited.max_columns);
+    EXPECT_NE(held.holding, Holding::kAsDrawn);
+  } catch (const PortraitError& error) {
+    EXPECT_NE(std::string(error.what()).find("--max-width"), std::string::npos) << error.what();
+  }
+}
+
 // Images nobody on the team drew, one in each format the builder reads. Each
 // gives a program that builds clean with both compilers in every standard and
 // prints itself.

@@ -7,8 +7,9 @@ namespace portrait {
 
 namespace {
 
-// A thin label takes a cell it crosses when it covers at least this share of it.
-constexpr double kStrokeCover = 0.125;
+// A thin label takes a cell it crosses when it covers at least this share of it: a line of a
+// pixel across a cell fifty pixels wide.
+constexpr double kStrokeCover = 0.02;
 // ... and crosses at least this share of the cell's pixel rows or columns.
 constexpr double kStrokeSpan = 0.5;
 

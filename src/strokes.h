@@ -22,8 +22,8 @@ constexpr int kMostLabels = 8;
 // row, labels below `labels`) shows, row by row. A cell shows the label that covers most of
 // it, except where a thin stroke crosses it: a label that at this size would lose most of its
 // pixels to its neighbours (lines, outlines, small text) takes every cell it crosses from side
-// to side or top to bottom that it covers at least an eighth of, so a line one pixel wide keeps
-// a line of cells.
+// to side or top to bottom (more than half of its pixel rows or columns), so a line one pixel
+// wide keeps a line of cells.
 std::vector<std::uint8_t> cell_labels(const std::vector<std::uint8_t>& raster, int raster_width,
                                       const PixelBox& box, int columns, int rows, int labels);
 
