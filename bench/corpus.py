@@ -12,7 +12,7 @@ on each, and writes
                          font, fill in colour
 
 usage: bench/corpus.py [--portrait build/portrait] [--out build/corpus] [--only NAME...]
-                       [--gallery NAME...] [--no-install]
+                       [--gallery NAME... [--gallery-png PATH]] [--no-install]
 """
 import argparse
 import os
@@ -116,7 +116,9 @@ def thumbnail(path, kind, height):
         for r, l in enumerate(lines):
             d.text((4, 4 + r * 14), l, fill="black", font=font)
     else:
-        png = path + ".view.png"
+        views = os.path.join(os.path.dirname(os.path.dirname(path)), "views")
+        os.makedirs(views, exist_ok=True)
+        png = os.path.join(views, os.path.basename(path) + ".png")
         if not os.path.exists(png):
             subprocess.run(["convert", "-background", "none", path + ("[0]" if kind != "svg" else ""),
                             "-resize", "600x600>", png], check=True, capture_output=True)
@@ -203,6 +205,7 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "corpus"))
     parser.add_argument("--only", nargs="*", help="only these pictures, by name")
     parser.add_argument("--gallery", nargs="*", help="also draw these pictures' sheet alone")
+    parser.add_argument("--gallery-png", help="where to write it (default: OUT/gallery.png)")
     parser.add_argument("--no-install", action="store_true")
     parser.add_argument("--per-row", type=int, default=4)
     args = parser.parse_args()
@@ -267,7 +270,8 @@ def main():
                   tile_dir=tiles)
     if args.gallery:
         chosen = [r for name in args.gallery for r in results if r["name"] == name]
-        contact_sheet(chosen, os.path.join(args.out, "gallery.png"), len(chosen))
+        contact_sheet(chosen, args.gallery_png or os.path.join(args.out, "gallery.png"),
+                      per_row=2)
     print(f"{len(built)} of {len(results)} built, "
           f"{sum(r['columns'] <= 80 for r in built)} within 80 columns; "
           f"see {args.out}/corpus.md and {args.out}/contact-sheet.png")

@@ -41,8 +41,9 @@ struct Ground {
   Lab colour;                // the ground's colour, when it is opaque
 };
 
-// Pixels at least this transparent are ground wherever they are.
-constexpr float kTransparent = 0.5f;
+// Pixels at least this transparent are ground wherever they are; a translucent panel or a
+// faint glow above it is figure.
+constexpr float kTransparent = 0.1f;
 
 // Looks at the raster's border: when most of it is transparent, or the picture has some
 // transparency anywhere (2% of it), the ground is transparency;
