@@ -8,11 +8,14 @@
 
 namespace portrait {
 
-// Compiles `source_path` with `compiler` (strict warnings, warnings as errors),
-// runs it, and throws PortraitError unless it printed what the readable logic
-// predicts from `texts` for the second it ran in.
+// The languages a written program is valid in.
+enum class Language { kCxx, kC };
+
+// Compiles `source_path` with `compiler` (strict warnings, warnings as errors)
+// as `language`, runs it, and throws PortraitError unless it printed what the
+// readable logic predicts from `texts` for the second it ran in.
 void compile_and_compare(const std::string& source_path, const BuiltInTexts& texts,
-                         const std::string& compiler);
+                         const std::string& compiler, Language language = Language::kCxx);
 
 }  // namespace portrait
 

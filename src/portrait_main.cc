@@ -40,7 +40,8 @@ const char kUsage[] =
     "  --levels LOW,HIGH     lightness thresholds in 0..1 between code, fill and blank\n"
     "                        (default: adapted to each image)\n"
     "  --invert              light parts of the image become code (for light-on-dark art)\n"
-    "  --check               then build OUT.cpp with $CXX (default c++), run it and compare\n"
+    "  --check               then build OUT.cpp with $CXX (default c++) and as C with $CC\n"
+    "                        (default cc), run both and compare\n"
     "  --logic FILE          the program's readable logic (default: the one in the tree)\n"
     "  -h, --help            show this help\n"
     "\n"
@@ -172,10 +173,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (check) {
-    const char* compiler = std::getenv("CXX");
+    const char* cxx = std::getenv("CXX");
+    const char* cc = std::getenv("CC");
     try {
-      portrait::compile_and_compare(output_path, built.texts,
-                                    compiler && *compiler ? compiler : "c++");
+      portrait::compile_and_compare(output_path, built.texts, cxx && *cxx ? cxx : "c++");
+      portrait::compile_and_compare(output_path, built.texts, cc && *cc ? cc : "cc",
+                                    portrait::Language::kC);
     } catch (const portrait::PortraitError& error) {
       std::fprintf(stderr, "portrait: --check: %s\n", error.what());
       return 1;
