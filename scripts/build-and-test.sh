@@ -1,11 +1,16 @@
 #!/bin/sh
 # Builds everything and runs every test. On a Debian machine it first installs
 # what is missing: the compilers, CMake and Ninja, GoogleTest, libpng, and the
-# tools the tests use (libfaketime, valgrind, clang's sanitizer runtime).
+# tools the tests use (libfaketime, valgrind, clang's sanitizer runtime, and
+# for the portability matrix tcc, musl, the 32-bit libraries, a big-endian
+# cross compiler and qemu to run what it builds).
 set -eu
 cd "$(dirname "$0")/.."
 
 packages="cmake g++ clang ninja-build libgtest-dev libpng-dev faketime valgrind libclang-rt-dev"
+# The unversioned gcc-multilib conflicts with every cross compiler; the
+# versioned packages give -m32 all the same.
+packages="$packages tcc musl-tools gcc-12-multilib g++-12-multilib g++-s390x-linux-gnu qemu-user"
 if command -v dpkg >/dev/null 2>&1; then
   missing=""
   for package in $packages; do
