@@ -435,6 +435,16 @@ std::vector<LiteralSpan> string_literals(const LayoutRows& rows, const std::stri
   return literals;
 }
 
+// The failure of a layout whose literal is longer than a C compiler must accept.
+LayoutFailure literal_failure(const LiteralSpan& literal) {
+  return {"rows " + std::to_string(literal.first_row) + " to " + std::to_string(literal.last_row) +
+              " hold a string literal of " + std::to_string(literal.bytes) +
+              " bytes, more than the " + std::to_string(kLongestLiteral) +
+              " a C compiler must accept; draw them with fewer blank and fill cells between "
+              "their code cells",
+          0, 0, false};
+}
+
 struct Trial {
   Layout layout;
   std::size_t tail_core = 0;  // tail bytes before the padding at its end
@@ -631,11 +641,17 @@ std::optional<Layout> search_lengths(const Picture& picture, const Layouter& ope
   std::size_t x_length = first.tail_core, minimal = first.minimal_picture_bytes;
   long estimate = static_cast<long>(first.layout.tail.size()) - 2 * static_cast<long>(x_length);
   long low = 0, high = -1;  // f below low leaves the tail too long; f at high or above, too short
+  std::optional<LayoutFailure> literal_too_long;  // why x was lengthened, if it was
   for (int attempt = 0; attempt < 200; ++attempt) {
     long f = high < 0 ? std::max(estimate, low) : (low + high) / 2;
     f = std::max(f, static_cast<long>(minimal));
     if (high >= 0 && f >= high) {
       if (high <= static_cast<long>(minimal)) {
+        if (literal_too_long) {
+          // Lengthening x for f's literal left no room: the literal is the trouble.
+          last = *literal_too_long;
+          return std::nullopt;
+        }
         const std::size_t short_by = minimal + 1 - static_cast<std::size_t>(high) + 1;
         last = {"the picture needs about " + std::to_string(2 * short_by) +
                     " more code cells for this program; draw it larger or with more code",
@@ -675,6 +691,7 @@ std::optional<Layout> search_lengths(const Picture& picture, const Layouter& ope
       const LiteralSpan& f_literal = trial.literals[1];
       if (f_literal.bytes > kLongestLiteral && trial.literals[0].bytes <= kLongestLiteral &&
           static_cast<std::size_t>(f) > minimal) {
+        literal_too_long = literal_failure(f_literal);
         const std::size_t step = (f_literal.bytes - kLongestLiteral) / 6 + 1;
         x_length += step;
         estimate = f - 2 * static_cast<long>(step);
@@ -684,13 +701,8 @@ std::optional<Layout> search_lengths(const Picture& picture, const Layouter& ope
       }
       for (const LiteralSpan& literal : trial.literals) {
         if (literal.bytes > kLongestLiteral) {
-          throw PortraitError(
-              "rows " + std::to_string(literal.first_row) + " to " +
-              std::to_string(literal.last_row) + " hold a string literal of " +
-              std::to_string(literal.bytes) + " bytes, more than the " +
-              std::to_string(kLongestLiteral) +
-              " a C compiler must accept; draw them with fewer blank and fill cells between "
-              "their code cells");
+          last = literal_failure(literal);
+          return std::nullopt;
         }
       }
       const std::size_t text = trial.layout.opening.size() + 2 * tail + trial.layout.joint.size() +
