@@ -47,17 +47,19 @@ std::vector<Toolchain> toolchains() {
     all.push_back(
         {"clangxx_" + name, t.clangxx, "clang++", {"-std=" + std::string(standard)}, Clock::kSet});
   }
-  // The file is named .cpp: a C compiler is told that it holds C.
+  // The file is named .cpp: a C compiler is told that it holds C. Functions
+  // declared with () have no prototype before C2x, which newer compilers
+  // warn about; the program declares (void).
   for (const char* standard : {"c99", "c11", "c17", "c2x"}) {
     all.push_back({std::string("gcc_") + standard,
                    t.gcc,
                    "gcc",
-                   {"-x", "c", "-std=" + std::string(standard)},
+                   {"-x", "c", "-std=" + std::string(standard), "-Wstrict-prototypes"},
                    Clock::kSet});
     all.push_back({std::string("clang_") + standard,
                    t.clang,
                    "clang",
-                   {"-x", "c", "-std=" + std::string(standard)},
+                   {"-x", "c", "-std=" + std::string(standard), "-Wstrict-prototypes"},
                    Clock::kSet});
   }
   all.push_back({"musl_static_c11",
@@ -105,8 +107,9 @@ struct Source {
 };
 
 // The committed program, generations of it, and what the builder makes of
-// test pictures: pngtest.ppm gives a literal that C would find too long,
-// were the layout not to keep it short.
+// test pictures, among them one whose description, had the layout not moved
+// the spare code cells into the tail, would give a literal longer than C
+// allows: two columns of code far apart.
 const std::vector<Source>& sources() {
   static const std::vector<Source> all = [] {
     std::vector<Source> found = {
@@ -115,26 +118,32 @@ const std::vector<Source>& sources() {
       found.push_back(
           {"generation_" + std::to_string(clock), program_prints(clock), clock, fill_positions()});
     }
+    Scratch dir("pictures");
+    std::string columns;
+    for (int row = 0; row < 90; ++row) {
+      columns += std::string(20, '#') + std::string(60, ' ') + std::string(20, '#') + "\n";
+    }
+    write_file(dir.file("columns.txt"), columns);
     const struct {
-      const char* file;
-      const char* width;
+      std::string name, path;
+      std::vector<std::string> options;
     } pictures[] = {
-        {"pngtest.ppm", "139"}, {"cmake-small-logo.pbm", "88"}, {"cmake-small-logo.pgm", "99"}};
+        {"pngtest.ppm",
+         tools().test_data + "/pngtest.ppm",
+         {"--width", "110", "--levels", "0.4,0.8"}},
+        {"cmake-small-logo.pbm", tools().test_data + "/cmake-small-logo.pbm", {"--width", "88"}},
+        {"cmake-small-logo.pgm", tools().test_data + "/cmake-small-logo.pgm", {"--width", "99"}},
+        {"columns.txt", dir.file("columns.txt"), {}},
+    };
     // Each picture's program at clock 33 ('?' both), the worst case for
     // trigraphs, and at 1023 (']' both), which shares no character with it.
-    Scratch dir("pictures");
     std::vector<Command> writes;
     for (const auto& picture : pictures) {
       for (const char* clock : {"33", "1023"}) {
         Command write;
-        write.argv = {tools().portrait,
-                      tools().test_data + "/" + picture.file,
-                      "-o",
-                      dir.file(std::string(picture.file) + "." + clock),
-                      "--time",
-                      clock,
-                      "--width",
-                      picture.width};
+        write.argv = {tools().portrait, picture.path, "-o", dir.file(picture.name + "." + clock),
+                      "--time",         clock};
+        write.argv.insert(write.argv.end(), picture.options.begin(), picture.options.end());
         writes.push_back(write);
       }
     }
@@ -146,7 +155,7 @@ const std::vector<Source>& sources() {
     }
     for (size_t i = 0; i < writes.size(); i += 2) {
       const std::string text = read_file(writes[i].argv[3]);
-      found.push_back({pictures[i / 2].file, text, 33,
+      found.push_back({pictures[i / 2].name, text, 33,
                        differing_positions(text, read_file(writes[i + 1].argv[3]))});
     }
     return found;
