@@ -688,7 +688,7 @@ std::optional<Layout> search_lengths(const Picture& picture, const Layouter& ope
       // A C compiler need not take a literal longer than kLongestLiteral. When
       // f's is, the picture has code cells to spare that its description
       // absorbs; the tail's padding takes some of them instead, and with it x.
-      const LiteralSpan& f_literal = trial.literals[1];
+      const LiteralSpan f_literal = trial.literals.size() > 1 ? trial.literals[1] : LiteralSpan{};
       if (f_literal.bytes > kLongestLiteral && trial.literals[0].bytes <= kLongestLiteral &&
           static_cast<std::size_t>(f) > minimal) {
         literal_too_long = literal_failure(f_literal);
