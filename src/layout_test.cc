@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "check.h"
 #include "encoding.h"
 #include "error.h"
 #include "file_io.h"
@@ -105,6 +106,31 @@ TEST(Layout, PicturesTooSmallOrTooLargeAreRefused) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
           << c.what << ": " << error.what();
     }
+  }
+}
+
+// A C compiler need take no string literal longer than 4095 bytes, blanks and
+// fill between the code cells included. A picture with code to spare in two
+// columns far apart: its description, which absorbs the spare code cells,
+// would make f's literal about 4600 bytes long; the tail's padding takes
+// enough of them for it to fit.
+TEST(Layout, KeepsEveryLiteralShortEnoughForC) {
+  const BuiltProgram built =
+      build(drawing(100, 90, [](int, int c) { return c < 20 || c >= 80 ? '#' : ' '; }));
+  const BuiltInTexts literals = read_built_in_texts(built.source, built.layout.tail_key, "p.cpp");
+  EXPECT_LE(literals.x.size(), kLongestLiteral);
+  EXPECT_LE(literals.f.size(), kLongestLiteral);
+  EXPECT_GT(literals.f.size(), 3500u) << "the fixture no longer tests the limit";
+  // Where x's literal alone is too long, nothing helps: sparse rows below the
+  // include lines hold x, dense ones the rest.
+  const std::string sparse = drawing(
+      80, 122, [](int r, int c) { return r < 2 || r >= 62 || c < 8 || c >= 72 ? '#' : ' '; });
+  try {
+    build(sparse);
+    ADD_FAILURE() << "built";
+  } catch (const PortraitError& error) {
+    EXPECT_NE(std::string(error.what()).find("a C compiler must accept"), std::string::npos)
+        << error.what();
   }
 }
 
