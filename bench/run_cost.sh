@@ -4,12 +4,15 @@
 # fflush(stdout), which is the least a program printing that text can do.
 # Both are built with g++ -O2. Writes a Markdown table to standard output
 # (progress goes to standard error); the goal is an instruction ratio of at
-# most 1.25.
+# most 1.25. A second table gives the instruction counts with clang++ -O2 and
+# built as C with gcc -O2 and clang -O2, the floor built the same way.
 #
-#   bench/run_cost.sh [RUNS]     RUNS: hyperfine runs per program (default 2000)
+#   bench/run_cost.sh [RUNS [SOURCE]]   RUNS: hyperfine runs per program (default
+#                                       2000); SOURCE: the program (default
+#                                       selfportrait.cpp)
 #
-# Needs g++, valgrind, hyperfine and libfaketime (Debian packages g++,
-# valgrind, hyperfine, faketime).
+# Needs g++, gcc, clang, valgrind, hyperfine and libfaketime (Debian packages
+# g++, clang, valgrind, hyperfine, faketime).
 #
 # How it counts: valgrind --tool=callgrind counts the instructions of one
 # whole run of each (dynamic loader, C library start-up and exit included,
@@ -28,12 +31,12 @@ set -eu
 runs=${1:-2000}
 clock=2
 root=$(cd "$(dirname "$0")/.." && pwd)
-source="$root/selfportrait.cpp"
+source=${2:-"$root/selfportrait.cpp"}
 
 say() { printf '%s\n' "$*" >&2; }
 die() { say "run_cost.sh: $*"; exit 1; }
 
-for tool in g++ valgrind hyperfine; do
+for tool in g++ gcc clang clang++ valgrind hyperfine; do
   command -v "$tool" >/dev/null 2>&1 || die "$tool is missing (Debian package $tool)"
 done
 faketime_lib=""
@@ -76,6 +79,12 @@ g++ -O2 -o "$work/floor" "$work/floor.cpp"
 LD_PRELOAD=$faketime_lib FAKETIME_FMT=%s FAKETIME=$clock "$work/floor" >"$work/floor_text"
 cmp -s "$work/text" "$work/floor_text" || die "the floor does not print the program's text"
 
+# command,mean,stddev,median,user,system,min,max (seconds), from hyperfine's CSV.
+time_of() { awk -F, -v name="$1" -v column="$2" '$1 == name { print $column }' "$work/times.csv"; }
+micro() { awk -v s="$1" 'BEGIN { printf "%.0f µs", s * 1e6 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+grouped() { printf '%s' "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
+
 # Instructions of one run: the "summary:" line callgrind writes.
 instructions() {
   out="$work/callgrind.$(basename "$1").$2"
@@ -93,17 +102,28 @@ floor_all=$(instructions "$work/floor" all)
 program_main=$(instructions "$work/selfportrait" main)
 floor_main=$(instructions "$work/floor" main)
 
+# The same counts for other compilers, program and floor built alike.
+other_rows=""
+for compiler in "clang++ -O2" "gcc -O2 -x c" "clang -O2 -x c"; do
+  say "counting instructions with callgrind, built by $compiler"
+  # shellcheck disable=SC2086
+  $compiler -o "$work/other" "$source"
+  # shellcheck disable=SC2086
+  $compiler -o "$work/other_floor" "$work/floor.cpp"
+  other_all=$(instructions "$work/other" all)
+  other_floor=$(instructions "$work/other_floor" all)
+  other_main=$(instructions "$work/other" main)
+  other_floor_main=$(instructions "$work/other_floor" main)
+  other_rows="$other_rows| \`$compiler\` | $(grouped "$other_all") | $(grouped "$other_floor") | $(ratio "$other_all" "$other_floor") | $(grouped "$other_main") | $(grouped "$other_floor_main") |
+"
+done
+
 say "timing both with hyperfine ($runs runs each)"
 hyperfine -N --warmup 100 --runs "$runs" --output=pipe --style basic \
   --export-csv "$work/times.csv" \
   --command-name selfportrait "$work/selfportrait" \
   --command-name floor "$work/floor" >&2
 
-# command,mean,stddev,median,user,system,min,max (seconds)
-time_of() { awk -F, -v name="$1" -v column="$2" '$1 == name { print $column }' "$work/times.csv"; }
-micro() { awk -v s="$1" 'BEGIN { printf "%.0f µs", s * 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-grouped() { printf '%s' "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
 
 program_mean=$(time_of selfportrait 2)
 floor_mean=$(time_of floor 2)
@@ -128,4 +148,9 @@ cat <<EOF
 | program text | selfportrait.cpp: $(wc -c <"$source" | tr -d ' ') bytes | prints: $(wc -c <"$work/text" | tr -d ' ') bytes | |
 
 Goal: at most 1.25 times the floor's instructions per run: $verdict ($instruction_ratio).
+
+| built by | whole run: selfportrait | floor | ratio | in \`main\`: selfportrait | floor |
+| --- | ---: | ---: | ---: | ---: | ---: |
+| \`g++ -O2\` | $(grouped "$program_all") | $(grouped "$floor_all") | $instruction_ratio | $(grouped "$program_main") | $(grouped "$floor_main") |
+$other_rows
 EOF

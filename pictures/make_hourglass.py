@@ -66,6 +66,8 @@ def main():
             k = i - (BULB_ROWS - heap_rows) + 1
             sand = min(w - 2 * WALL, 4 + k * 7)
         lines.append(centred(row(w, 0, sand)))
+    # The base: the top plate mirrored, on a rim as wide as its edge.
+    lines.append(centred("#" * (WIDTH - 8)))
     lines.append("#" * WIDTH)
     lines.append("#" * WIDTH)
     lines.append(centred("#" * (WIDTH - 8)))

@@ -3,12 +3,16 @@
 # what is missing: the compilers, CMake and Ninja, GoogleTest, libpng, and the
 # tools the tests use (libfaketime, valgrind, clang's sanitizer runtime; for
 # the package and the manual: dpkg-dev and file for CPack's dependencies,
-# lintian, mandoc and man-db).
+# lintian, mandoc and man-db; for the portability matrix tcc, musl, the 32-bit
+# libraries, a big-endian cross compiler and qemu to run what it builds).
 set -eu
 cd "$(dirname "$0")/.."
 
 packages="cmake g++ clang ninja-build libgtest-dev libpng-dev faketime valgrind libclang-rt-dev
 dpkg-dev file lintian mandoc man-db"
+# The unversioned gcc-multilib conflicts with every cross compiler; the
+# versioned packages give -m32 all the same.
+packages="$packages tcc musl-tools gcc-12-multilib g++-12-multilib g++-s390x-linux-gnu qemu-user"
 if command -v dpkg >/dev/null 2>&1; then
   missing=""
   for package in $packages; do

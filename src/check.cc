@@ -121,6 +121,15 @@ void check_program(const std::string& source, const std::string& program_text,
                         "the program would not print itself from here on; this is a fault of "
                         "the builder, please report it with the picture");
   }
+  for (const Normalized& token : joined_tokens(source, name)) {
+    if (token.literal && token.text.size() > kLongestLiteral) {
+      throw PortraitError(where(name, token.row, token.column) + "this string literal holds " +
+                          std::to_string(token.text.size()) + " bytes, more than the " +
+                          std::to_string(kLongestLiteral) +
+                          " a C compiler must accept; this is a fault of the builder, please "
+                          "report it with the picture");
+    }
+  }
   if (run.program_text != program_text) {
     throw PortraitError(name +
                         ": the program's text read back differs from the one laid out; "

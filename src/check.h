@@ -17,7 +17,8 @@ BuiltInTexts read_built_in_texts(const std::string& source, int tail_key, const 
 
 // Throws PortraitError unless `source`, built and run at `clock`, prints
 // itself; unless at every other clock value it prints a text that differs only
-// in fill; and unless no clock value makes it print a trigraph or a line splice.
+// in fill; unless no clock value makes it print a trigraph or a line splice;
+// and unless each string literal, joined, is short enough for a C compiler.
 // Also throws unless a compiler reads in it the tokens of the logic in
 // `pieces`, with the texts of `layout` in its literals.
 // `every_clock_value` false skips the scan of the other clock values.

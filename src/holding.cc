@@ -59,15 +59,17 @@ Picture fill_enclosed_interiors(const Picture& picture) {
 
 Picture cut_out_of_plate(const Picture& picture, int width, std::size_t code_cells) {
   const int inner = static_cast<int>(picture_width(picture));
+  // Fill is kept where it is a detail; a picture of mostly fill would leave the plate no code.
+  const bool keep_fill = 4 * count_cells(picture, Cell::kFill) <= count_cells(picture, Cell::kCode);
   const int left = std::max(0, (width - inner) / 2);
   const int plate_width = std::max(width, inner);
   std::vector<std::vector<Cell>> middle;
   for (const auto& row : picture.rows) {
     std::vector<Cell> out(static_cast<std::size_t>(plate_width), Cell::kCode);
     for (std::size_t c = 0; c < row.size(); ++c) {
-      out[left + c] = row[c] == Cell::kCode   ? Cell::kBlank
-                      : row[c] == Cell::kFill ? Cell::kFill
-                                              : Cell::kCode;
+      out[left + c] = row[c] == Cell::kCode                ? Cell::kBlank
+                      : row[c] == Cell::kFill && keep_fill ? Cell::kFill
+                                                           : Cell::kCode;
     }
     middle.push_back(std::move(out));
   }

@@ -24,7 +24,8 @@ Picture thicken_strokes(const Picture& picture);
 Picture fill_enclosed_interiors(const Picture& picture);
 
 // The picture cut out of a rectangle of code `width` cells wide (the picture centred in it):
-// what was blank becomes code, code becomes blank, fill stays fill. The plate has a margin of
+// what was blank becomes code, code becomes blank, fill stays fill (or becomes code, when
+// there is more than a quarter as much fill as code). The plate has a margin of
 // at least one row above and below and grows by rows until it has `code_cells` code cells.
 Picture cut_out_of_plate(const Picture& picture, int width, std::size_t code_cells);
 

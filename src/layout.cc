@@ -24,6 +24,11 @@ enum class BreakKind { kBlank, kFill, kLineEnd, kEnd };
 std::size_t program_buffer_size(const ProgramPieces& pieces) {
   return pieces.buffer_size ? pieces.buffer_size : kLeastBufferSize;
 }
+// One string literal of the program text and where it stands.
+struct LiteralSpan {
+  std::size_t bytes = 0;
+  int first_row = 0, last_row = 0;  // 1-based
+};
 
 // Walks the picture cell by cell while the program text is written into its
 // code cells, deciding what every break between code runs becomes.
@@ -385,10 +390,68 @@ std::string describe(const LayoutFailure& failure) {
          ": " + failure.rule;
 }
 
+// The string literals of the laid-out text, with their length once adjacent
+// literals are joined: text bytes and the blanks and fill between code runs,
+// from an opening double quote to its closing one, the quotes the renderer
+// writes at line ends left out. Escapes count as written, which is never less.
+std::vector<LiteralSpan> string_literals(const LayoutRows& rows, const std::string& text) {
+  std::vector<LiteralSpan> literals;
+  LiteralSpan current;
+  std::size_t next = 0;
+  bool in_literal = false;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<LayoutRun>& runs = rows[r];
+    std::size_t last_code = runs.size();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i].kind == LayoutRun::kCode) last_code = i;
+    }
+    const bool line_end_follows = r + 1 < rows.size();
+    bool line_start = true;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const LayoutRun& run = runs[i];
+      if (run.kind != LayoutRun::kCode) {
+        if (in_literal && !line_start) current.bytes += static_cast<std::size_t>(run.length);
+        continue;
+      }
+      for (int k = run.length; k >= 1; --k) {
+        if (in_literal &&
+            ((k == run.length && line_start) || (k == 1 && i == last_code && line_end_follows))) {
+          continue;  // a quote of the renderer's, closing or reopening the literal
+        }
+        const char c = next < text.size() ? text[next++] : '\0';
+        if (c == '"') {
+          if (in_literal) {
+            current.last_row = static_cast<int>(r) + 1;
+            literals.push_back(current);
+          } else {
+            current = LiteralSpan{0, static_cast<int>(r) + 1, 0};
+          }
+          in_literal = !in_literal;
+        } else if (in_literal) {
+          ++current.bytes;
+        }
+      }
+      line_start = false;
+    }
+  }
+  return literals;
+}
+
+// The failure of a layout whose literal is longer than a C compiler must accept.
+LayoutFailure literal_failure(const LiteralSpan& literal) {
+  return {"rows " + std::to_string(literal.first_row) + " to " + std::to_string(literal.last_row) +
+              " hold a string literal of " + std::to_string(literal.bytes) +
+              " bytes, more than the " + std::to_string(kLongestLiteral) +
+              " a C compiler must accept; draw them with fewer blank and fill cells between "
+              "their code cells",
+          0, 0, false};
+}
+
 struct Trial {
   Layout layout;
   std::size_t tail_core = 0;  // tail bytes before the padding at its end
   std::size_t minimal_picture_bytes = 0;
+  std::vector<LiteralSpan> literals;  // x's, f's, then the tail's
 };
 
 // Writes one code token, apart from the one before it where they would run together.
@@ -517,6 +580,7 @@ Trial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pieces, i
   trial.layout.picture_bytes = f_length;
   trial.layout.nudged_cells = l.nudges;
   trial.minimal_picture_bytes = minimal_picture_length(l.rows);
+  trial.literals = string_literals(l.rows, l.text);
   return trial;
 }
 
@@ -579,11 +643,17 @@ std::optional<Layout> search_lengths(const Picture& picture, const Layouter& ope
   std::size_t x_length = first.tail_core, minimal = first.minimal_picture_bytes;
   long estimate = static_cast<long>(first.layout.tail.size()) - 2 * static_cast<long>(x_length);
   long low = 0, high = -1;  // f below low leaves the tail too long; f at high or above, too short
+  std::optional<LayoutFailure> literal_too_long;  // why x was lengthened, if it was
   for (int attempt = 0; attempt < 200; ++attempt) {
     long f = high < 0 ? std::max(estimate, low) : (low + high) / 2;
     f = std::max(f, static_cast<long>(minimal));
     if (high >= 0 && f >= high) {
       if (high <= static_cast<long>(minimal)) {
+        if (literal_too_long) {
+          // Lengthening x for f's literal left no room: the literal is the trouble.
+          last = *literal_too_long;
+          return std::nullopt;
+        }
         const std::size_t short_by = minimal + 1 - static_cast<std::size_t>(high) + 1;
         last = {"the picture needs about " + std::to_string(2 * short_by) +
                     " more code cells for this program; draw it larger or with more code",
@@ -617,6 +687,26 @@ std::optional<Layout> search_lengths(const Picture& picture, const Layouter& ope
       continue;
     }
     if (tail == x_length && static_cast<std::size_t>(f) >= trial.minimal_picture_bytes) {
+      // A C compiler need not take a literal longer than kLongestLiteral. When
+      // f's is, the picture has code cells to spare that its description
+      // absorbs; the tail's padding takes some of them instead, and with it x.
+      const LiteralSpan f_literal = trial.literals.size() > 1 ? trial.literals[1] : LiteralSpan{};
+      if (f_literal.bytes > kLongestLiteral && trial.literals[0].bytes <= kLongestLiteral &&
+          static_cast<std::size_t>(f) > minimal) {
+        literal_too_long = literal_failure(f_literal);
+        const std::size_t step = (f_literal.bytes - kLongestLiteral) / 6 + 1;
+        x_length += step;
+        estimate = f - 2 * static_cast<long>(step);
+        low = 0;
+        high = -1;
+        continue;
+      }
+      for (const LiteralSpan& literal : trial.literals) {
+        if (literal.bytes > kLongestLiteral) {
+          last = literal_failure(literal);
+          return std::nullopt;
+        }
+      }
       const std::size_t text = trial.layout.opening.size() + 2 * tail + trial.layout.joint.size() +
                                static_cast<std::size_t>(f);
       if (text >= program_buffer_size(pieces)) {

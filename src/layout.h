@@ -52,6 +52,11 @@ struct PictureTooSmall : PortraitError {
   std::size_t short_by;
 };
 
+// The longest string literal, in bytes once adjacent literals are joined, that
+// every C compiler must accept (C++ compilers take far longer ones). The
+// layout keeps every literal of the program within it.
+constexpr std::size_t kLongestLiteral = 4095;
+
 // Lays the program out in the picture with this tail key, or throws
 // PortraitError naming the row, column and rule it could not satisfy. Every
 // byte the tail can hold must be storable under the key (see tail_key_suits).

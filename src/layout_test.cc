@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "check.h"
 #include "encoding.h"
 #include "error.h"
 #include "file_io.h"
@@ -110,16 +111,44 @@ TEST(Layout, PicturesTooSmallOrTooLargeAreRefused) {
 // The program's buffers grow with the picture: 10000 bytes unless it needs more.
 TEST(Layout, SizesTheProgramsBuffersToThePicture) {
   EXPECT_EQ(build(drawing(70, 40)).texts.buffer_size, 10000u);
-  const BuiltProgram large = build(drawing(120, 90));
-  EXPECT_EQ(large.texts.buffer_size, 11000u);  // 120 * 90 cells, 89 line ends and 3 more bytes
-  EXPECT_NE(large.source.find("[11000]"), std::string::npos);
+  // Code at the top, for the include lines, and down the left; a fill cell ends every row.
+  const std::string wide =
+      drawing(160, 70, [](int r, int c) { return r < 3 || c < 40 ? '#' : c < 159 ? ' ' : '.'; });
+  const BuiltProgram larger = build(wide);
+  EXPECT_EQ(larger.texts.buffer_size, 12000u);  // 160 * 70 cells, 69 line ends and 3 more
+  EXPECT_NE(larger.source.find("[12000]"), std::string::npos);
   // Laid out with the least buffers, the same picture does not fit.
   const ProgramPieces pieces = read_program_logic(logic(), "logic", "", 10000);
   try {
-    lay_out_program(parse_text_picture(drawing(120, 90), "f.txt"), pieces, 5);
+    lay_out_program(parse_text_picture(wide, "f.txt"), pieces, 5);
     ADD_FAILURE() << "laid out";
   } catch (const PortraitError& error) {
     EXPECT_NE(std::string(error.what()).find("at most 9997"), std::string::npos) << error.what();
+  }
+}
+
+// A C compiler need take no string literal longer than 4095 bytes, blanks and
+// fill between the code cells included. A picture with code to spare in two
+// columns far apart: its description, which absorbs the spare code cells,
+// would make f's literal about 4600 bytes long; the tail's padding takes
+// enough of them for it to fit.
+TEST(Layout, KeepsEveryLiteralShortEnoughForC) {
+  const BuiltProgram built =
+      build(drawing(100, 90, [](int, int c) { return c < 20 || c >= 80 ? '#' : ' '; }));
+  const BuiltInTexts literals = read_built_in_texts(built.source, built.layout.tail_key, "p.cpp");
+  EXPECT_LE(literals.x.size(), kLongestLiteral);
+  EXPECT_LE(literals.f.size(), kLongestLiteral);
+  EXPECT_GT(literals.f.size(), 3500u) << "the fixture no longer tests the limit";
+  // Where x's literal alone is too long, nothing helps: sparse rows below the
+  // include lines hold x, dense ones the rest.
+  const std::string sparse = drawing(
+      80, 122, [](int r, int c) { return r < 2 || r >= 62 || c < 8 || c >= 72 ? '#' : ' '; });
+  try {
+    build(sparse);
+    ADD_FAILURE() << "built";
+  } catch (const PortraitError& error) {
+    EXPECT_NE(std::string(error.what()).find("a C compiler must accept"), std::string::npos)
+        << error.what();
   }
 }
 

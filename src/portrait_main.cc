@@ -45,8 +45,9 @@ const char kUsage[] =
     "  --levels LOW,HIGH     lightness thresholds in 0..1 between code, fill and blank\n"
     "                        (default: adapted to each image)\n"
     "  --invert              light parts of the image become code (for light-on-dark art)\n"
-    "  --check               first build the program with $CXX (default c++), run it and\n"
-    "                        compare what it prints with what the builder predicted\n"
+    "  --check               first build the program with $CXX (default c++) and as C\n"
+    "                        with $CC (default cc), run both and compare what they print\n"
+    "                        with what the builder predicted\n"
     "  --logic FILE          the program's readable logic (default: the one built in)\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
@@ -212,10 +213,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (check) {
-    const char* compiler = std::getenv("CXX");
+    const char* cxx = std::getenv("CXX");
+    const char* cc = std::getenv("CC");
     try {
-      portrait::compile_and_compare(built.source, built.texts,
-                                    compiler && *compiler ? compiler : "c++");
+      portrait::compile_and_compare(built.source, built.texts, cxx && *cxx ? cxx : "c++");
+      portrait::compile_and_compare(built.source, built.texts, cc && *cc ? cc : "cc",
+                                    portrait::Language::kC);
     } catch (const portrait::PortraitError& error) {
       std::fprintf(stderr, "portrait: --check: %s; nothing was written\n", error.what());
       return 1;

@@ -203,6 +203,39 @@ TEST(Command, BuildsPicturesOnceRefused) {
   }
 }
 
+// --check builds the program as C++ with $CXX and as C with $CC; a compiler
+// that fails is reported by name and language.
+TEST(Command, CheckBuildsTheProgramAsCxxAndAsC) {
+  TempDir dir;
+  const std::string out = dir.path + "/out.cpp";
+  const struct {
+    std::vector<std::string> env;
+    int exit_status;
+    const char* message;
+  } cases[] = {
+      {{"CXX=g++", "CC=gcc"}, 0, ""},
+      {{"CXX=clang++", "CC=clang"}, 0, ""},
+      {{"CXX=g++", "CC=false"}, 1, "false (as C) could not build the program"},
+      {{"CXX=false", "CC=gcc"}, 1, "false could not build the program"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {"sh",
+                                     "-c",
+                                     "exec \"$0\" \"$@\" 2>&1 >/dev/null",
+                                     PORTRAIT_BINARY,
+                                     kPicture,
+                                     "-o",
+                                     out,
+                                     "--time",
+                                     "2",
+                                     "--check"};
+    const ProcessResult result = run_process(argv, c.env);
+    EXPECT_EQ(result.exit_status, c.exit_status)
+        << c.env[0] << " " << c.env[1] << ": " << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+}
+
 TEST(Command, HelpDescribesTheCommand) {
   const ProcessResult help = portrait({"--help"});
   EXPECT_EQ(help.exit_status, 0);

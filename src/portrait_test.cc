@@ -160,7 +160,7 @@ TEST(BuiltPrograms, FromRealImagesInEveryFormat) {
   } images[] = {
       {"pngtest.png", 120, 0.7, 0.9},             // RGBA, interlaced
       {"cmake-small-logo.png", 133, 0.95, 0.99},  // grey and alpha
-      {"pngtest.ppm", 0, 0, 0},                   // raw PPM
+      {"pngtest.ppm", 110, 0.4, 0.8},             // raw PPM
       {"cmake-small-logo.pgm", 0, 0, 0},          // raw PGM
       {"cmake-small-logo-plain.pgm", 0, 0, 0},    // plain PGM
       {"cmake-small-logo.pbm", 0, 0, 0},          // raw PBM

@@ -256,8 +256,8 @@ std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double 
     }
     // Fill is the clock: some is good, a figure of mostly fill is not.
     const double fill_share = static_cast<double>(fill) / figure;
-    if (fill_share > 0.6) score += fill_share - 0.6;
-    if (fill_share < 0.03) score += 0.3;
+    if (fill_share > 0.3) score += 2 * (fill_share - 0.3);
+    if (fill_share < 0.03) score += 0.1;
     if (score < best_score) {
       best_score = score;
       best.assign(m, Cell::kBlank);

@@ -1,13 +1,12 @@
 // The self-portrait from outside: what its plain build prints at chosen clock
-// values, what its printed generations do, how it ends, and that it and its
-// generations build cleanly under both compilers and every standard it targets.
+// values, what its printed generations do and how it ends. Its builds under
+// every compiler and standard are in portability_test.cc.
 #include <gtest/gtest.h>
 #include <time.h>
 
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "support/run.h"
@@ -215,69 +214,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitStatus,
                          [](const testing::TestParamInfo<ExitCase>& info) {
                            return std::string(info.param.name);
                          });
-
-// --- Clean builds under every compiler and standard ---------------------------
-
-class StrictBuild : public ProgramWith<std::tuple<std::string, std::string>> {};
-
-TEST_P(StrictBuild, CommittedFileAndGenerationsBuildCleanly) {
-  const std::string& compiler_name = std::get<0>(GetParam());
-  const std::string& standard = std::get<1>(GetParam());
-  const std::string& compiler = compiler_name == "g++" ? tools().gxx : tools().clangxx;
-  SP_NEED(compiler, compiler_name);
-
-  Scratch dir("strict_build");
-  struct Source {
-    std::string path;
-    long long clock;
-    std::string text;
-  };
-  std::vector<Source> sources = {
-      {tools().source, tools().committed_clock, read_file(tools().source)}};
-  for (long long clock : {0, 33, 63, 92, 1023}) {
-    std::string path = dir.file("generation_" + std::to_string(clock) + ".cpp");
-    write_file(path, program_prints(clock));
-    sources.push_back({path, clock, program_prints(clock)});
-  }
-
-  std::vector<std::string> flags = {"-std=" + standard};
-  flags.insert(flags.end(), kStrictFlags.begin(), kStrictFlags.end());
-  std::vector<Command> builds, runs;
-  for (size_t i = 0; i < sources.size(); ++i) {
-    std::string binary = dir.file("program_" + std::to_string(i));
-    builds.push_back(compile(compiler, flags, sources[i].path, binary));
-    runs.push_back(at_clock(binary, sources[i].clock));
-  }
-  std::vector<Outcome> built = run_all(builds);
-  for (size_t i = 0; i < builds.size(); ++i) {
-    EXPECT_TRUE(built[i].exit_status == 0 && built[i].err.empty()) << describe(builds[i], built[i]);
-  }
-  if (HasFailure()) {
-    return;
-  }
-  std::vector<Outcome> printed = run_all(runs);
-  for (size_t i = 0; i < runs.size(); ++i) {
-    EXPECT_EQ(printed[i].exit_status, 0) << describe(runs[i], printed[i]);
-    EXPECT_TRUE(same_text(printed[i].out, sources[i].text))
-        << sources[i].path << " at clock " << sources[i].clock;
-  }
-}
-
-std::string identifier(std::string text) {
-  std::string result;
-  for (char c : text) {
-    result += c == '+' ? std::string("x") : std::string(1, c);
-  }
-  return result;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Matrix, StrictBuild,
-    testing::Combine(testing::Values("g++", "clang++"),
-                     testing::Values("c++11", "c++14", "c++17", "c++20", "c++2b")),
-    [](const testing::TestParamInfo<std::tuple<std::string, std::string>>& info) {
-      return identifier(std::get<0>(info.param)) + "_" + identifier(std::get<1>(info.param));
-    });
 
 }  // namespace
 }  // namespace sp

@@ -52,6 +52,17 @@ const Tools& tools() {
     t.clangxx = SP_CLANGXX;
     t.valgrind = SP_VALGRIND;
     t.faketime = SP_FAKETIME;
+    t.portrait = SP_PORTRAIT;
+    t.gcc = SP_GCC;
+    t.clang = SP_CLANG;
+    t.tcc = SP_TCC;
+    t.musl_gcc = SP_MUSL_GCC;
+    t.gcc_m32 = SP_GCC_M32;
+    t.gxx_m32 = SP_GXX_M32;
+    t.s390x_gcc = SP_S390X_GCC;
+    t.s390x_gxx = SP_S390X_GXX;
+    t.qemu_s390x = SP_QEMU_S390X;
+    t.test_data = SP_TEST_DATA;
     const char* ci = getenv("CI");
     t.required = SP_REQUIRE_TOOLS || (ci && *ci);
     t.committed_clock = SP_COMMITTED_CLOCK;
@@ -116,31 +127,36 @@ const std::string& program_prints(long long clock) {
   return found->second;
 }
 
+std::vector<size_t> differing_positions(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) {
+    throw std::runtime_error("two printings of one program differ in length");
+  }
+  std::vector<size_t> positions;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) {
+      positions.push_back(i);
+    }
+  }
+  return positions;
+}
+
 const std::vector<size_t>& fill_positions() {
-  static const std::vector<size_t> fill = [] {
-    const std::string& low = program_prints(0);
-    const std::string& high = program_prints(1023);
-    if (low.size() != high.size()) {
-      throw std::runtime_error("the output at clock 0 and at clock 1023 differ in length");
-    }
-    std::vector<size_t> positions;
-    for (size_t i = 0; i < low.size(); ++i) {
-      if (low[i] != high[i]) {
-        positions.push_back(i);
-      }
-    }
-    return positions;
-  }();
+  static const std::vector<size_t> fill =
+      differing_positions(program_prints(0), program_prints(1023));
   return fill;
 }
 
 testing::AssertionResult has_fill(const std::string& text, const std::string& reference,
                                   Palette palette) {
+  return has_fill(text, reference, palette, fill_positions());
+}
+
+testing::AssertionResult has_fill(const std::string& text, const std::string& reference,
+                                  Palette palette, const std::vector<size_t>& fill) {
   if (text.size() != reference.size()) {
     return testing::AssertionFailure()
            << "it is " << text.size() << " bytes long, not " << reference.size();
   }
-  const std::vector<size_t>& fill = fill_positions();
   size_t next_fill = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (next_fill < fill.size() && fill[next_fill] == i) {

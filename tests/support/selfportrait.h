@@ -23,7 +23,13 @@ struct Tools {
   std::string gxx;      // the tools below are empty when they were not found
   std::string clangxx;
   std::string valgrind;
-  std::string faketime;           // libfaketime.so.1
+  std::string faketime;                          // libfaketime.so.1
+  std::string portrait;                          // the builder
+  std::string gcc, clang, tcc;                   // compilers of C
+  std::string musl_gcc;                          // gcc against musl, for static builds
+  std::string gcc_m32, gxx_m32;                  // gcc and g++ where -m32 works
+  std::string s390x_gcc, s390x_gxx, qemu_s390x;  // a big-endian machine, emulated
+  std::string test_data;                         // tests/data: images nobody on the team drew
   bool required = false;          // a missing tool fails a test instead of skipping it
   long long committed_clock = 0;  // the clock value selfportrait.cpp was printed at
 };
@@ -74,9 +80,16 @@ const std::vector<size_t>& fill_positions();
 
 // Whether `text` is `reference` with the fill cells set to `palette`: the same
 // length, the same bytes outside the fill, and the fill alternating byte1,
-// byte0 from the first fill cell of the picture to the last.
+// byte0 from the first fill cell of the picture to the last. The fill cells
+// are those of the committed program unless `fill` names others.
 testing::AssertionResult has_fill(const std::string& text, const std::string& reference,
                                   Palette palette);
+testing::AssertionResult has_fill(const std::string& text, const std::string& reference,
+                                  Palette palette, const std::vector<size_t>& fill);
+
+// The positions where two printings of one program differ: its fill cells,
+// when the two were printed with palettes that share no character.
+std::vector<size_t> differing_positions(const std::string& a, const std::string& b);
 
 // Whether `actual` is `expected` byte for byte; on failure, says where they
 // first differ rather than printing both texts.
