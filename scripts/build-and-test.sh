@@ -1,11 +1,12 @@
 #!/bin/sh
 # Builds everything and runs every test. On a Debian machine it first installs
-# what is missing: the compilers, CMake and Ninja, GoogleTest, libpng, and the
-# tools the tests use (libfaketime, valgrind, clang's sanitizer runtime).
+# what is missing: the compilers, CMake and Ninja, GoogleTest, libvips (which reads
+# the images), and the tools the tests use (libfaketime, valgrind, clang's sanitizer
+# runtime).
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="cmake g++ clang ninja-build libgtest-dev libpng-dev faketime valgrind libclang-rt-dev"
+packages="cmake g++ clang ninja-build pkg-config libgtest-dev libvips-dev faketime valgrind libclang-rt-dev"
 if command -v dpkg >/dev/null 2>&1; then
   missing=""
   for package in $packages; do

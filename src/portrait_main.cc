@@ -25,8 +25,9 @@ const char kUsage[] =
     "fill drawn in two characters taken from the clock. OUT.cpp is the text the\n"
     "program prints at clock value T, so it is reproducible byte for byte.\n"
     "\n"
-    "PICTURE is an image (PNG, or netpbm PBM/PGM/PPM) or a text picture. In an\n"
-    "image, dark becomes code, middle tones fill, light and transparent blank;\n"
+    "PICTURE is an image (PNG, JPEG, GIF, WebP, TIFF, SVG, HEIF/AVIF, PBM/PGM/PPM;\n"
+    "told by content, not by name) or a text picture. In an image, dark becomes\n"
+    "code, middle tones fill, light and transparent blank;\n"
     "the image is scaled to the narrowest width that holds the program. In a\n"
     "text picture ' ' is a blank cell, '.' a fill cell, any other printable\n"
     "character a code cell; it is used as drawn, or scaled up like an image when\n"
@@ -40,12 +41,17 @@ const char kUsage[] =
     "  --levels LOW,HIGH     lightness thresholds in 0..1 between code, fill and blank\n"
     "                        (default: adapted to each image)\n"
     "  --invert              light parts of the image become code (for light-on-dark art)\n"
+    "  --max-pixels N        refuse images with more pixels than N (default 100000000)\n"
     "  --check               then build OUT.cpp with $CXX (default c++), run it and compare\n"
     "  --logic FILE          the program's readable logic (default: the one in the tree)\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit status: 0 on success, 1 when --check fails, 2 for bad input or a picture\n"
     "that cannot hold the program (nothing is written then).\n";
+
+// Pixels across each cell of the widest picture tried, for reading images shrunk on load; the
+// cells average the pixels under them, and a cell is twice as tall as wide.
+constexpr int kPixelsPerCell = 4;
 
 [[noreturn]] void usage_error(const std::string& message) {
   std::fprintf(stderr, "portrait: %s (see portrait --help)\n", message.c_str());
@@ -88,6 +94,7 @@ int main(int argc, char** argv) {
   long clock = -1;
   bool check = false;
   portrait::FitOptions fit;
+  portrait::ReadOptions read;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -105,6 +112,8 @@ int main(int argc, char** argv) {
       fit.columns = static_cast<int>(parse_number(arg, value(), 1, 1000));
     } else if (arg == "--levels") {
       parse_levels(value(), fit.cells);
+    } else if (arg == "--max-pixels") {
+      read.max_pixels = parse_number(arg, value(), 1, 1L << 40);
     } else if (arg == "--invert") {
       fit.cells.invert = true;
     } else if (arg == "--check") {
@@ -128,7 +137,11 @@ int main(int argc, char** argv) {
     const std::string logic = portrait::read_file(logic_path);
     const std::string contents = portrait::read_file(picture_path);
     if (portrait::is_image_file(contents)) {
-      const portrait::Image image = portrait::read_image(contents, picture_path);
+      // Decoded no larger than the widest picture tried needs: a few pixels under each cell.
+      const int widest = fit.columns > 0 ? fit.columns : fit.max_columns;
+      read.width = kPixelsPerCell * widest;
+      read.height = 4 * read.width;
+      const portrait::Image image = portrait::read_image(contents, picture_path, read);
       const portrait::FittedImage fitted =
           portrait::fit_image(image, picture_path, logic, logic_path, fit);
       built = portrait::finish_program(fitted.program, clock);
