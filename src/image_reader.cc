@@ -48,8 +48,10 @@ std::string vips_reason() {
 }
 
 [[noreturn]] void fail_damaged(const std::string& path, const std::string& format) {
-  throw PortraitError(path + ": the " + format + " data cannot be read (" + vips_reason() +
-                      "); the file may be damaged or cut short: re-save it, or convert it to PNG");
+  throw PortraitError(
+      path + ": the " + format + " data cannot be read (" + vips_reason() +
+      "); the file may be damaged, cut short or made to do harm: re-save it, or convert it "
+      "to PNG");
 }
 
 void check_pixel_count(const std::string& path, const std::string& format, std::int64_t width,
@@ -152,9 +154,9 @@ Image read_svg(const std::string& bytes, const std::string& path, const ReadOpti
   const int height = vips_image_get_height(header.get());
   int box_width = 0, box_height = 0;
   target_box(options, width, height, box_width, box_height);
-  const double scale = std::clamp(std::min(static_cast<double>(box_width) / width,
-                                           static_cast<double>(box_height) / height),
-                                  0.001, 100000.0);
+  const double scale = std::clamp(
+      std::min(static_cast<double>(box_width) / width, static_cast<double>(box_height) / height),
+      0.001, 100000.0);
   check_pixel_count(path, "SVG", std::llround(width * scale), std::llround(height * scale),
                     options.max_pixels);
   VipsImageRef rendered;
@@ -166,8 +168,7 @@ Image read_svg(const std::string& bytes, const std::string& path, const ReadOpti
 }
 
 // A netpbm image by our own reader, then shrunk by libvips to fit the box.
-Image read_netpbm(const std::string& bytes, const std::string& path,
-                  const ReadOptions& options) {
+Image read_netpbm(const std::string& bytes, const std::string& path, const ReadOptions& options) {
   Image full = read_pnm(bytes, path, options.max_pixels);
   int box_width = 0, box_height = 0;
   target_box(options, full.width, full.height, box_width, box_height);
@@ -191,9 +192,7 @@ Image read_netpbm(const std::string& bytes, const std::string& path,
 // Whether the bytes are binary rather than text: a NUL byte among the first 8 KiB, as grep and
 // git decide it. A text picture with a stray control byte is left to the text reader, which
 // says where the byte is.
-bool looks_binary(const std::string& bytes) {
-  return bytes.find('\0') < 8192;
-}
+bool looks_binary(const std::string& bytes) { return bytes.find('\0') < 8192; }
 
 }  // namespace
 

@@ -33,10 +33,9 @@ TestPixels two_halves() {
   for (int y = 0; y < pixels.height; ++y) {
     for (int x = 0; x < pixels.width; ++x) {
       const bool left = x < pixels.width / 2;
-      const std::uint8_t pixel[4] = {static_cast<std::uint8_t>(left ? 160 : 255),
-                                     static_cast<std::uint8_t>(left ? 20 : 255),
-                                     static_cast<std::uint8_t>(left ? 20 : 255),
-                                     static_cast<std::uint8_t>(left ? 255 : 0)};
+      const std::uint8_t pixel[4] = {
+          static_cast<std::uint8_t>(left ? 160 : 255), static_cast<std::uint8_t>(left ? 20 : 255),
+          static_cast<std::uint8_t>(left ? 20 : 255), static_cast<std::uint8_t>(left ? 255 : 0)};
       pixels.samples.insert(pixels.samples.end(), pixel, pixel + 4);
     }
   }
@@ -88,9 +87,15 @@ TEST(ReadImage, ReadsEveryFormatByItsContent) {
     bool alpha;          // whether the format keeps the transparent half
   };
   const Case cases[] = {
-      {".png", 0, true},       {".png[interlace]", 0, true}, {".png[palette]", 8, true},
-      {".jpg[Q=95]", 24, false}, {".gif", 16, true},           {".webp[lossless]", 0, true},
-      {".webp[Q=90]", 24, true}, {".tif", 0, true},            {".tif[compression=lzw]", 0, true},
+      {".png", 0, true},
+      {".png[interlace]", 0, true},
+      {".png[palette]", 8, true},
+      {".jpg[Q=95]", 24, false},
+      {".gif", 16, true},
+      {".webp[lossless]", 0, true},
+      {".webp[Q=90]", 24, true},
+      {".tif", 0, true},
+      {".tif[compression=lzw]", 0, true},
       {".avif[lossless]", 8, true},
   };
   for (const Case& c : cases) {
@@ -125,7 +130,8 @@ TEST(ReadImage, ReadsSvgAndNetpbmByTheirContent) {
   EXPECT_EQ(ppm.rgb, (std::vector<std::uint8_t>{160, 20, 20, 255, 255, 255}));
   const Image pgm = read_image("P2 2 1 65535 0 32896", "greys");
   EXPECT_EQ(pgm.rgb, (std::vector<std::uint8_t>{0, 0, 0, 128, 128, 128}));
-  EXPECT_EQ(read_image("P1 2 1 1 0", "a.pbm").rgb, (std::vector<std::uint8_t>{0, 0, 0, 255, 255, 255}));
+  EXPECT_EQ(read_image("P1 2 1 1 0", "a.pbm").rgb,
+            (std::vector<std::uint8_t>{0, 0, 0, 255, 255, 255}));
 }
 
 TEST(ReadImage, GivesTheFirstFrameOfAnAnimation) {
@@ -149,11 +155,11 @@ TEST(ReadImage, ShrinksToTheBoxAskedButNeverEnlargesARaster) {
   };
   const Case cases[] = {
       {grey_png(400, 200), 100, 400, 100, 50},
-      {grey_png(400, 200), 100, 20, 40, 20},                // the height binds
-      {grey_png(600, 400, ".jpg"), 150, 600, 150, 100},      // shrunk as it decodes
-      {grey_png(40, 20), 100, 400, 40, 20},                 // never enlarged
+      {grey_png(400, 200), 100, 20, 40, 20},             // the height binds
+      {grey_png(600, 400, ".jpg"), 150, 600, 150, 100},  // shrunk as it decodes
+      {grey_png(40, 20), 100, 400, 40, 20},              // never enlarged
       {"P5 400 200 255\n" + std::string(80000, '\x80'), 100, 400, 100, 50},
-      {grey_png(400, 200), 0, 0, 400, 200},                 // no box: its own size
+      {grey_png(400, 200), 0, 0, 400, 200},  // no box: its own size
   };
   for (const Case& c : cases) {
     ReadOptions options;
@@ -214,12 +220,13 @@ std::string png_header_claiming(std::uint32_t width, std::uint32_t height) {
 TEST(ReadImage, RefusesHostileAndBrokenFilesInOneLine) {
   std::string nested = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY a \"aaaaaaaaaa\">\n";
   for (char name = 'b'; name <= 'k'; ++name) {
-    nested += "<!ENTITY "s + name + " \"" ;
+    nested += "<!ENTITY "s + name + " \"";
     for (int i = 0; i < 10; ++i) nested += "&"s + static_cast<char>(name - 1) + ";";
     nested += "\">\n";
   }
-  nested += "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
-            "<text>&k;</text></svg>\n";
+  nested +=
+      "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+      "<text>&k;</text></svg>\n";
   const std::string outside =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
       "<image href=\"http://127.0.0.1:9/a.png\" width=\"10\" height=\"10\"/></svg>";
@@ -233,8 +240,10 @@ TEST(ReadImage, RefusesHostileAndBrokenFilesInOneLine) {
   };
   const Case cases[] = {
       {"", "the file is empty", "give an image", {}},
-      {png_header_claiming(100000, 100000), "the PNG claims 100000x100000 pixels",
-       "raise --max-pixels", {}},
+      {png_header_claiming(100000, 100000),
+       "the PNG claims 100000x100000 pixels",
+       "raise --max-pixels",
+       {}},
       {"P6 100000 100000 255\n\x01\x02"s, "PPM claims over 16384x", "scale it down", {}},
       {grey_png(200, 100), "the PNG claims 200x100 pixels, more than the 10000 allowed",
        "raise --max-pixels", small},
@@ -243,10 +252,14 @@ TEST(ReadImage, RefusesHostileAndBrokenFilesInOneLine) {
       {grey_png(64, 64).substr(0, 50), "the PNG data cannot be read", "re-save it", {}},
       {grey_png(64, 64, ".jpg").substr(0, 200), "the JPEG data cannot be read", "re-save it", {}},
       {nested, "the SVG data cannot be read", "re-save it", {}},
-      {outside, "the SVG refers to something outside it (http://127.0.0.1:9/a.png)",
-       "embed it as a data: URL or remove it", {}},
+      {outside,
+       "the SVG refers to something outside it (http://127.0.0.1:9/a.png)",
+       "embed it as a data: URL or remove it",
+       {}},
       {"BM\x3a\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00"s,  // a BMP, no format of ours
-       "not an image in a format the builder reads", "convert it to PNG", {}},
+       "not an image in a format the builder reads",
+       "convert it to PNG",
+       {}},
   };
   for (const Case& c : cases) {
     const std::string message = read_error(c.bytes, "dir/hostile.img", c.options);

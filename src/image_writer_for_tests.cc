@@ -10,9 +10,9 @@ namespace portrait {
 
 std::string encode_image(const TestPixels& pixels, const std::string& suffix) {
   start_image_library();
-  VipsImage* image = vips_image_new_from_memory_copy(pixels.samples.data(), pixels.samples.size(),
-                                                     pixels.width, pixels.height, pixels.bands,
-                                                     VIPS_FORMAT_UCHAR);
+  VipsImage* image =
+      vips_image_new_from_memory_copy(pixels.samples.data(), pixels.samples.size(), pixels.width,
+                                      pixels.height, pixels.bands, VIPS_FORMAT_UCHAR);
   if (!image) throw std::runtime_error(vips_error_buffer());
   image->Type = pixels.bands < 3 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
   if (pixels.page_height > 0) vips_image_set_int(image, "page-height", pixels.page_height);
