@@ -1,22 +1,19 @@
 #include "image_formats.h"
 
-#include <vips/vips.h>
-
+#include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <mutex>
 
 #include "error.h"
 #include "pnm_reader.h"
+#include "vips_library.h"
 
 namespace portrait {
 
 namespace {
 
-// The libvips loader classes left open; each stands for its file, buffer and source variants.
-// Everything else under VipsForeignLoad is blocked: ImageMagick, PDF, OpenSlide, FITS, Analyze,
-// Radiance, OpenEXR, MAT, CSV, raw, JPEG 2000, JPEG XL, vips' own format, and its netpbm loader
-// (ours reads netpbm, and is fuzzed).
+// The raster loaders left open (vips_library() blocks the others), by the names of their
+// classes, each standing for its file, buffer and source variants.
 const struct {
   const char* loader;
   const char* name;
@@ -25,18 +22,9 @@ const struct {
     {"VipsForeignLoadNsgif", "GIF"}, {"VipsForeignLoadWebp", "WebP"},
     {"VipsForeignLoadTiff", "TIFF"}, {"VipsForeignLoadHeif", "HEIF/AVIF"},
 };
-const char kSvgLoader[] = "VipsForeignLoadSvg";
 
 bool starts_with(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// Drops libvips' and its libraries' warnings: what went wrong reaches the user as one line,
-// from the error that follows. Criticals, which mean a fault in a library, still go to stderr.
-void quiet_log(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
-  if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) {
-    g_log_default_handler(domain, level, message, data);
-  }
 }
 
 bool is_xml_name_char(char c) {
@@ -45,25 +33,14 @@ bool is_xml_name_char(char c) {
 
 }  // namespace
 
-void start_image_library() {
-  static std::once_flag once;
-  static bool started = false;
-  std::call_once(once, [] {
-    g_log_set_default_handler(quiet_log, nullptr);
-    if (vips_init("portrait") != 0) return;
-    vips_operation_block_set("VipsForeignLoad", TRUE);
-    for (const auto& open : kRasterLoaders) vips_operation_block_set(open.loader, FALSE);
-    vips_operation_block_set(kSvgLoader, FALSE);
-    // Each picture is read once; keeping operations around would only hold memory.
-    vips_cache_set_max(0);
-    started = true;
-  });
-  if (!started) {
-    const std::string why = vips_error_buffer();
-    vips_error_clear();
-    throw PortraitError("libvips could not start (" + why.substr(0, why.find('\n')) +
-                        "); reinstall libvips");
+bool looks_like_plain_text(const std::string& bytes) {
+  const std::size_t end = std::min<std::size_t>(bytes.size(), 8192);
+  for (std::size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    const bool space = c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    if ((c < 0x20 && !space) || c >= 0x7f) return false;
   }
+  return true;
 }
 
 bool looks_like_svg(const std::string& bytes) {
@@ -92,10 +69,10 @@ namespace {
 
 // The open raster loader that recognises the bytes, or "" for none.
 const char* raster_format(const std::string& bytes) {
-  start_image_library();
+  const VipsLibrary& vips = vips_library();
   // libvips names the loader whose sniffer recognises the bytes, blocked or not.
-  const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
-  vips_error_clear();
+  const char* loader = vips.vips_foreign_find_load_buffer(bytes.data(), bytes.size());
+  vips.vips_error_clear();
   for (const auto& open : kRasterLoaders) {
     if (loader && starts_with(loader, open.loader)) return open.name;
   }
@@ -106,10 +83,12 @@ const char* raster_format(const std::string& bytes) {
 
 ImageFormat image_format(const std::string& bytes) {
   if (has_pnm_magic(bytes)) return ImageFormat::kNetpbm;
-  if (bytes.empty()) return ImageFormat::kNone;
-  if (*raster_format(bytes)) return ImageFormat::kRaster;
   // libvips' own SVG sniffer looks only at the first kilobyte; ours reads past a long prologue.
-  return looks_like_svg(bytes) ? ImageFormat::kSvg : ImageFormat::kNone;
+  if (looks_like_svg(bytes)) return ImageFormat::kSvg;
+  // Every raster format left open starts with bytes no plain text has, so text pictures are
+  // told apart without starting libvips.
+  if (looks_like_plain_text(bytes)) return ImageFormat::kNone;
+  return *raster_format(bytes) ? ImageFormat::kRaster : ImageFormat::kNone;
 }
 
 std::string image_format_name(const std::string& bytes) {

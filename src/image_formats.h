@@ -17,17 +17,16 @@ enum class ImageFormat {
 // The formats named for users, in messages and help.
 constexpr const char* kReadableFormats = "PNG, JPEG, GIF, WebP, TIFF, SVG, HEIF/AVIF, PBM/PGM/PPM";
 
-// Starts libvips once per process, blocks every loader the builder does not offer (ImageMagick
-// and the other general-purpose delegates among them) and keeps libvips' warnings off stderr.
-// Throws PortraitError when libvips cannot start.
-void start_image_library();
-
 // The format of the bytes, decided by their content alone. Outside kNetpbm and kSvg, a format
-// counts only when one of the loaders left open recognises it.
+// counts only when one of the loaders left open recognises it; plain text is never given to
+// libvips' sniffers (no raster format starts that way), so a text picture does not start it.
 ImageFormat image_format(const std::string& bytes);
 
 // The name of the bytes' format for messages: "PNG", "JPEG", ..., "SVG", "netpbm" or "image".
 std::string image_format_name(const std::string& bytes);
+
+// Whether the first 8 KiB hold nothing but printable ASCII and whitespace (or are empty).
+bool looks_like_plain_text(const std::string& bytes);
 
 // Whether the bytes are an SVG document: XML (after an optional byte-order mark and blanks) that
 // opens an <svg> element, however long its prologue.

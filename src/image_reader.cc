@@ -1,19 +1,21 @@
 #include "image_reader.h"
 
-#include <vips/vips.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "box_shrink.h"
 #include "error.h"
 #include "image_formats.h"
 #include "pnm_reader.h"
 #include "svg_references.h"
+#include "vips_library.h"
 
 namespace portrait {
 
 namespace {
+
+const VipsLibrary& vips() { return vips_library(); }
 
 // Owns one reference to a libvips image.
 class VipsImageRef {
@@ -22,12 +24,12 @@ class VipsImageRef {
   VipsImageRef(const VipsImageRef&) = delete;
   VipsImageRef& operator=(const VipsImageRef&) = delete;
   ~VipsImageRef() {
-    if (image_) g_object_unref(image_);
+    if (image_) vips().g_object_unref(image_);
   }
   VipsImage* get() const { return image_; }
   // Where an operation stores its output; drops the image held before.
   VipsImage** out() {
-    if (image_) g_object_unref(image_);
+    if (image_) vips().g_object_unref(image_);
     image_ = nullptr;
     return &image_;
   }
@@ -38,8 +40,8 @@ class VipsImageRef {
 
 // What libvips said went wrong, on one line, and the error cleared for the next call.
 std::string vips_reason() {
-  std::string reason = vips_error_buffer();
-  vips_error_clear();
+  std::string reason = vips().vips_error_buffer();
+  vips().vips_error_clear();
   reason = reason.substr(0, reason.find('\n'));
   while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back()))) {
     reason.pop_back();
@@ -64,44 +66,48 @@ void check_pixel_count(const std::string& path, const std::string& format, std::
   }
 }
 
-// Copies a decoded image into an Image: 8-bit sRGB, its opacity, and each pixel's lightness.
-Image to_image(VipsImage* decoded, const std::string& path, const std::string& format) {
+// The image as 8-bit sRGB, three bands or four with alpha; throws when its colours cannot be.
+void to_srgb_bytes(VipsImage* decoded, VipsImageRef& out, const std::string& path,
+                   const std::string& format) {
   VipsImageRef srgb, bytes;
-  if (vips_colourspace(decoded, srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0 ||
-      vips_cast_uchar(srgb.get(), bytes.out(), nullptr) != 0) {
+  if (vips().vips_colourspace(decoded, srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0 ||
+      vips().vips_cast_uchar(srgb.get(), bytes.out(), nullptr) != 0 ||
+      vips().vips_image_get_bands(bytes.get()) < 3) {
     throw PortraitError(path + ": the " + format + "'s colours cannot be turned into sRGB (" +
                         vips_reason() + "); convert it to an RGB or greyscale PNG");
   }
-  VipsImageRef four;
-  VipsImage* pixels = bytes.get();
-  if (vips_image_get_bands(pixels) > 4) {
-    if (vips_extract_band(pixels, four.out(), 0, "n", 4, nullptr) != 0) fail_damaged(path, format);
-    pixels = four.get();
+  const int bands = std::min(vips().vips_image_get_bands(bytes.get()), 4);
+  if (vips().vips_extract_band(bytes.get(), out.out(), 0, "n", bands, nullptr) != 0) {
+    fail_damaged(path, format);
   }
-  const int bands = vips_image_get_bands(pixels);
-  std::size_t size = 0;
-  // Decoding happens here, a strip at a time, through the shrink.
-  std::uint8_t* memory = static_cast<std::uint8_t*>(vips_image_write_to_memory(pixels, &size));
-  if (!memory) fail_damaged(path, format);
-  Image image;
-  image.width = vips_image_get_width(pixels);
-  image.height = vips_image_get_height(pixels);
-  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
-  if (bands < 3 || size != count * bands) {
-    g_free(memory);
-    throw PortraitError(path + ": the " + format + " decoded to " + std::to_string(bands) +
-                        " channels, not RGB; convert it to an RGB or greyscale PNG");
+}
+
+// Decodes the image top to bottom, a strip at a time, into an Image shrunk by `factor`: never
+// more than a strip of full-size pixels in memory.
+Image decode_shrunk(VipsImage* decoded, int factor, const std::string& path,
+                    const std::string& format) {
+  VipsImageRef pixels;
+  to_srgb_bytes(decoded, pixels, path, format);
+  VipsImage* image = pixels.get();
+  const int width = vips().vips_image_get_width(image);
+  const int height = vips().vips_image_get_height(image);
+  BoxShrink shrink(width, height, vips().vips_image_get_bands(image), factor);
+  VipsRegion* region = vips().vips_region_new(image);
+  const int strip = std::max(factor, 16);
+  for (int top = 0; top < height; top += strip) {
+    VipsRect rows = {0, top, width, std::min(strip, height - top)};
+    if (vips().vips_region_prepare(region, &rows) != 0) {
+      vips().g_object_unref(region);
+      fail_damaged(path, format);
+    }
+    for (int y = rows.top; y < rows.top + rows.height; ++y) {
+      // The start of row y (region->valid starts at column 0, as asked).
+      const std::size_t offset = static_cast<std::size_t>(y - region->valid.top) * region->bpl;
+      shrink.add_row(reinterpret_cast<const std::uint8_t*>(region->data) + offset);
+    }
   }
-  image.luminance.resize(count);
-  luminance_from_rgb8_row(memory, count, bands, image.luminance.data());
-  image.alpha.assign(count, 1.0f);
-  if (bands == 4) fractions_of_255_row(memory + 3, count, 4, image.alpha.data());
-  image.rgb.resize(count * 3);
-  for (std::size_t i = 0; i < count; ++i) {
-    std::memcpy(&image.rgb[3 * i], memory + bands * i, 3);
-  }
-  g_free(memory);
-  return image;
+  vips().g_object_unref(region);
+  return std::move(shrink).result();
 }
 
 // The box the image is to fit, or its own size when options give none.
@@ -113,26 +119,34 @@ void target_box(const ReadOptions& options, int width, int height, int& box_widt
   if (options.height > 0 && options.width <= 0) box_width = VIPS_MAX_COORD;
 }
 
-// A raster image through libvips' thumbnail path: the header checked first, then decoded and
-// shrunk in one pass (JPEG, WebP and HEIF shrink as they decode), failing on damaged data.
+// A raster image: the header checked first, then decoded once, failing on damaged data. JPEG,
+// WebP and HEIF/AVIF go through libvips' thumbnail path, which shrinks them as they decode;
+// the others cannot shrink while decoding and are averaged in whole boxes as they stream, at
+// a fraction of the cost of the thumbnail's resampling.
 Image read_raster(const std::string& bytes, const std::string& path, const ReadOptions& options) {
   const std::string format = image_format_name(bytes);
-  VipsImageRef header;
-  *header.out() = vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "fail_on",
-                                             VIPS_FAIL_ON_ERROR, nullptr);
-  if (!header.get()) fail_damaged(path, format);
-  const int width = vips_image_get_width(header.get());
-  const int height = vips_image_get_height(header.get());
+  const bool shrinks_on_load = format == "JPEG" || format == "WebP" || format == "HEIF/AVIF";
+  VipsImageRef image;
+  *image.out() = vips().vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access",
+                                                   VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                   VIPS_FAIL_ON_ERROR, nullptr);
+  if (!image.get()) fail_damaged(path, format);
+  const int width = vips().vips_image_get_width(image.get());
+  const int height = vips().vips_image_get_height(image.get());
   check_pixel_count(path, format, width, height, options.max_pixels);
   int box_width = 0, box_height = 0;
   target_box(options, width, height, box_width, box_height);
+  if (!shrinks_on_load) {
+    return decode_shrunk(image.get(), box_factor(width, height, box_width, box_height), path,
+                         format);
+  }
   VipsImageRef thumbnail;
-  if (vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), thumbnail.out(),
-                            box_width, "height", box_height, "size", VIPS_SIZE_DOWN, "fail_on",
-                            VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+  if (vips().vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), thumbnail.out(),
+                                   box_width, "height", box_height, "size", VIPS_SIZE_DOWN,
+                                   "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
     fail_damaged(path, format);
   }
-  return to_image(thumbnail.get(), path, format);
+  return decode_shrunk(thumbnail.get(), 1, path, format);
 }
 
 // An SVG rasterised by librsvg to fit the box, after making sure it refers to nothing outside
@@ -146,12 +160,12 @@ Image read_svg(const std::string& bytes, const std::string& path, const ReadOpti
                         "or remove it");
   }
   VipsImageRef header;
-  if (vips_svgload_buffer(const_cast<char*>(bytes.data()), bytes.size(), header.out(), "fail_on",
-                          VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+  if (vips().vips_svgload_buffer(const_cast<char*>(bytes.data()), bytes.size(), header.out(),
+                                 "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
     fail_damaged(path, "SVG");
   }
-  const int width = vips_image_get_width(header.get());
-  const int height = vips_image_get_height(header.get());
+  const int width = vips().vips_image_get_width(header.get());
+  const int height = vips().vips_image_get_height(header.get());
   int box_width = 0, box_height = 0;
   target_box(options, width, height, box_width, box_height);
   const double scale = std::clamp(
@@ -160,33 +174,25 @@ Image read_svg(const std::string& bytes, const std::string& path, const ReadOpti
   check_pixel_count(path, "SVG", std::llround(width * scale), std::llround(height * scale),
                     options.max_pixels);
   VipsImageRef rendered;
-  if (vips_svgload_buffer(const_cast<char*>(bytes.data()), bytes.size(), rendered.out(), "scale",
-                          scale, "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+  if (vips().vips_svgload_buffer(const_cast<char*>(bytes.data()), bytes.size(), rendered.out(),
+                                 "scale", scale, "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
     fail_damaged(path, "SVG");
   }
-  return to_image(rendered.get(), path, "SVG");
+  return decode_shrunk(rendered.get(), 1, path, "SVG");
 }
 
-// A netpbm image by our own reader, then shrunk by libvips to fit the box.
+// A netpbm image by our own reader (without libvips), averaged in boxes to fit the box.
 Image read_netpbm(const std::string& bytes, const std::string& path, const ReadOptions& options) {
   Image full = read_pnm(bytes, path, options.max_pixels);
   int box_width = 0, box_height = 0;
   target_box(options, full.width, full.height, box_width, box_height);
-  if (full.width <= box_width && full.height <= box_height) return full;
-  const std::size_t count = static_cast<std::size_t>(full.width) * full.height;
-  std::vector<std::uint8_t> rgba(count * 4);
-  for (std::size_t i = 0; i < count; ++i) {
-    std::memcpy(&rgba[4 * i], &full.rgb[3 * i], 3);
-    rgba[4 * i + 3] = static_cast<std::uint8_t>(std::lround(full.alpha[i] * 255));
+  const int factor = box_factor(full.width, full.height, box_width, box_height);
+  if (factor == 1) return full;
+  BoxShrink shrink(full.width, full.height, 3, factor);
+  for (int y = 0; y < full.height; ++y) {
+    shrink.add_row(&full.rgb[static_cast<std::size_t>(y) * full.width * 3]);
   }
-  VipsImageRef memory, thumbnail;
-  *memory.out() = vips_image_new_from_memory(rgba.data(), rgba.size(), full.width, full.height, 4,
-                                             VIPS_FORMAT_UCHAR);
-  if (!memory.get() || vips_thumbnail_image(memory.get(), thumbnail.out(), box_width, "height",
-                                            box_height, "size", VIPS_SIZE_DOWN, nullptr) != 0) {
-    fail_damaged(path, "netpbm");
-  }
-  return to_image(thumbnail.get(), path, "netpbm image");
+  return std::move(shrink).result();
 }
 
 // Whether the bytes are binary rather than text: a NUL byte among the first 8 KiB, as grep and

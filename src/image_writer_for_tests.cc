@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-#include "image_formats.h"
+#include "vips_library.h"
 
 namespace portrait {
 
 std::string encode_image(const TestPixels& pixels, const std::string& suffix) {
-  start_image_library();
+  vips_library();  // started, with the loaders blocked as the builder blocks them
   VipsImage* image =
       vips_image_new_from_memory_copy(pixels.samples.data(), pixels.samples.size(), pixels.width,
                                       pixels.height, pixels.bands, VIPS_FORMAT_UCHAR);

@@ -5,9 +5,22 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips>=8.14)
 
+# The builder loads libvips when it first reads an image (see vips_library.h), so it needs only
+# its headers and the library's name; the tests link it, to write their fixtures.
+list(GET VIPS_LINK_LIBRARIES 0 _portrait_vips_file)
+file(REAL_PATH "${_portrait_vips_file}" _portrait_vips_file)
+get_filename_component(_portrait_vips_name "${_portrait_vips_file}" NAME)
+string(REGEX REPLACE "^(libvips\\.so\\.[0-9]+).*" "\\1" PORTRAIT_VIPS_SONAME "${_portrait_vips_name}")
+add_library(portrait_vips_headers INTERFACE)
+target_include_directories(portrait_vips_headers SYSTEM INTERFACE ${VIPS_INCLUDE_DIRS})
+target_compile_definitions(portrait_vips_headers INTERFACE
+  PORTRAIT_VIPS_LIBRARY="${PORTRAIT_VIPS_SONAME}")
+
 list(APPEND PORTRAIT_IMAGE_SOURCES
   image.cc
+  vips_library.cc
   image_formats.cc
+  box_shrink.cc
   pnm_reader.cc
   svg_references.cc
   image_reader.cc
@@ -16,16 +29,19 @@ list(APPEND PORTRAIT_IMAGE_SOURCES
 list(APPEND PORTRAIT_IMAGE_TESTS
   image_writer_for_tests.cc
   image_test.cc
+  box_shrink_test.cc
   pnm_reader_test.cc
   svg_references_test.cc
   image_reader_test.cc
   image_to_picture_test.cc
 )
-list(APPEND PORTRAIT_IMAGE_LIBRARIES PkgConfig::VIPS)
+list(APPEND PORTRAIT_IMAGE_LIBRARIES portrait_vips_headers ${CMAKE_DL_LIBS})
+set(PORTRAIT_IMAGE_TEST_LIBRARIES PkgConfig::VIPS)
 
 # Benchmarks of the image path, built when Google Benchmark is installed; not run by CTest.
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(portrait_image_benchmark image_benchmark.cc image_writer_for_tests.cc)
-  target_link_libraries(portrait_image_benchmark PRIVATE portrait_lib benchmark::benchmark)
+  target_link_libraries(portrait_image_benchmark PRIVATE portrait_lib benchmark::benchmark
+                        PkgConfig::VIPS)
 endif()

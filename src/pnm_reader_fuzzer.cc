@@ -3,5 +3,8 @@
 #include "pnm_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return portrait::fuzz_image_reader(data, size, portrait::read_pnm, "fuzz.pnm");
+  auto read = [](const std::string& bytes, const std::string& path) {
+    return portrait::read_pnm(bytes, path);
+  };
+  return portrait::fuzz_image_reader(data, size, read, "fuzz.pnm");
 }
