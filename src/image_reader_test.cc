@@ -97,6 +97,7 @@ TEST(ReadImage, ReadsEveryFormatByItsContent) {
       {".tif", 0, true},
       {".tif[compression=lzw]", 0, true},
       {".avif[lossless]", 8, true},
+      {".heic[Q=90]", 24, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.suffix);
@@ -269,6 +270,19 @@ TEST(ReadImage, RefusesHostileAndBrokenFilesInOneLine) {
     EXPECT_NE(message.find(c.advice), std::string::npos);
     EXPECT_EQ(message.find('\n'), std::string::npos);
   }
+}
+
+TEST(ReadImage, LoadsNoGeneralPurposeDelegateIntoTheProcess) {
+  read_image(grey_png(4, 4), "small.png");
+  read_image(encode_image(two_halves(), ".avif"), "small.avif");
+  std::ifstream maps("/proc/self/maps");
+  std::ostringstream mapped;
+  mapped << maps.rdbuf();
+  for (const char* library :
+       {"vips-magick", "libMagick", "vips-poppler", "libpoppler", "vips-openslide", "vips-jxl"}) {
+    EXPECT_EQ(mapped.str().find(library), std::string::npos) << library;
+  }
+  EXPECT_NE(mapped.str().find("vips-heif"), std::string::npos);
 }
 
 TEST(IsImageFile, LeavesTextPicturesToTheTextReader) {

@@ -13,8 +13,11 @@ get_filename_component(_portrait_vips_name "${_portrait_vips_file}" NAME)
 string(REGEX REPLACE "^(libvips\\.so\\.[0-9]+).*" "\\1" PORTRAIT_VIPS_SONAME "${_portrait_vips_name}")
 add_library(portrait_vips_headers INTERFACE)
 target_include_directories(portrait_vips_headers SYSTEM INTERFACE ${VIPS_INCLUDE_DIRS})
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" _portrait_vips_series "${VIPS_VERSION}")
+pkg_get_variable(_portrait_vips_libdir vips libdir)
 target_compile_definitions(portrait_vips_headers INTERFACE
-  PORTRAIT_VIPS_LIBRARY="${PORTRAIT_VIPS_SONAME}")
+  PORTRAIT_VIPS_LIBRARY="${PORTRAIT_VIPS_SONAME}"
+  PORTRAIT_VIPS_MODULE_DIR="${_portrait_vips_libdir}/vips-modules-${_portrait_vips_series}")
 
 list(APPEND PORTRAIT_IMAGE_SOURCES
   image.cc

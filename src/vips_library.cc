@@ -1,7 +1,9 @@
 #include "vips_library.h"
 
 #include <dlfcn.h>
+#include <gmodule.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -47,11 +49,27 @@ void load() {
 #include "vips_functions.inc"
 #undef PORTRAIT_VIPS_FUNCTION
   library.g_log_set_default_handler(quiet_log, nullptr);
-  if (library.vips_init("portrait") != 0) {
+  // vips_init loads every module in its module directory: ImageMagick, PDF, OpenSlide and JPEG
+  // XL among them, each pulling in its libraries, only to be blocked below. Pointed at a home
+  // that cannot hold a directory, it loads none, and the one module of a format we offer is
+  // loaded by name after it.
+  const char* home = std::getenv("VIPSHOME");
+  const std::string saved_home = home ? home : "";
+  setenv("VIPSHOME", "/dev/null", 1);
+  const int started = library.vips_init("portrait");
+  if (home) {
+    setenv("VIPSHOME", saved_home.c_str(), 1);
+  } else {
+    unsetenv("VIPSHOME");
+  }
+  if (started != 0) {
     const std::string why = library.vips_error_buffer();
     failure = "libvips could not start (" + why.substr(0, why.find('\n')) + "); reinstall it";
     return;
   }
+  // HEIF and AVIF; without the module (a libvips built without libheif) they are not offered.
+  library.g_module_open(PORTRAIT_VIPS_MODULE_DIR "/vips-heif.so", G_MODULE_BIND_LAZY);
+  library.vips_error_clear();
   library.vips_operation_block_set("VipsForeignLoad", TRUE);
   for (const char* loader : kOpenLoaders) library.vips_operation_block_set(loader, FALSE);
   // Each picture is read once; keeping operations around would only hold memory.
