@@ -85,11 +85,13 @@ TEST(ReadImage, ReadsEveryFormatByItsContent) {
     const char* suffix;  // how the fixture is saved
     int tolerance;       // lossy formats change colours a little
     bool alpha;          // whether the format keeps the transparent half
+    bool sixteen_bits = false;
   };
   const Case cases[] = {
       {".png", 0, true},
       {".png[interlace]", 0, true},
       {".png[palette]", 8, true},
+      {".png", 0, true, true},
       {".jpg[Q=95]", 24, false},
       {".gif", 16, true},
       {".webp[lossless]", 0, true},
@@ -102,6 +104,7 @@ TEST(ReadImage, ReadsEveryFormatByItsContent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.suffix);
     TestPixels pixels = two_halves();
+    pixels.sixteen_bits = c.sixteen_bits;
     if (!c.alpha) {  // a white right half, opaque, for formats without transparency
       for (std::size_t i = 3; i < pixels.samples.size(); i += 4) pixels.samples[i] = 255;
     }

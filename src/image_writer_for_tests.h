@@ -13,7 +13,8 @@ namespace portrait {
 struct TestPixels {
   int width = 0, height = 0, bands = 1;
   std::vector<std::uint8_t> samples;
-  int page_height = 0;  // frames of an animation, stacked: the height of each, or 0 for one
+  int page_height = 0;        // frames of an animation, stacked: the height of each, or 0 for one
+  bool sixteen_bits = false;  // saved with 16-bit samples (scaled from these 8-bit ones)
 };
 
 // The pixels encoded in the format libvips picks for `suffix`, with its save options, e.g.
