@@ -1,6 +1,7 @@
 #include "image_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +50,7 @@ std::string vips_reason() {
   return reason.empty() ? "no reason given" : reason;
 }
 
+// Throws the error for a file libvips could not decode, with libvips' reason.
 [[noreturn]] void fail_damaged(const std::string& path, const std::string& format) {
   throw PortraitError(
       path + ": the " + format + " data cannot be read (" + vips_reason() +
@@ -56,6 +58,7 @@ std::string vips_reason() {
       "to PNG");
 }
 
+// Refuses an image of more pixels than allowed, before any of them is decoded.
 void check_pixel_count(const std::string& path, const std::string& format, std::int64_t width,
                        std::int64_t height, std::int64_t max_pixels) {
   if (width * height > max_pixels) {
