@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds everything and runs every test. On a Debian machine it first installs
-# what is missing: the compilers, CMake and Ninja, GoogleTest, libpng, and the
+# what is missing: the compilers, CMake and Ninja, GoogleTest, libvips (which
+# reads the images), and the
 # tools the tests use (libfaketime, valgrind, clang's sanitizer runtime; for
 # the package and the manual: dpkg-dev and file for CPack's dependencies,
 # lintian, mandoc and man-db; for the portability matrix tcc, musl, the 32-bit
@@ -8,7 +9,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="cmake g++ clang ninja-build libgtest-dev libpng-dev faketime valgrind libclang-rt-dev
+packages="cmake g++ clang ninja-build pkg-config libgtest-dev libvips-dev faketime valgrind libclang-rt-dev
 dpkg-dev file lintian mandoc man-db"
 # The unversioned gcc-multilib conflicts with every cross compiler; the
 # versioned packages give -m32 all the same.

@@ -2,14 +2,13 @@
 // a 4096x4096 photo down to 80 columns, at every width the builder's search tries, should take
 // well under a second including decoding.
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <cstdint>
 #include <string>
 
 #include "image_reader.h"
 #include "image_to_picture.h"
-#include "png_writer_for_tests.h"
+#include "image_writer_for_tests.h"
 
 namespace portrait {
 namespace {
@@ -17,10 +16,10 @@ namespace {
 constexpr int kPhotoSide = 4096;
 
 // A photo-like RGB picture: smooth gradients with noise, so it compresses as photos do.
-PngPicture photo_picture() {
-  PngPicture picture;
+TestPixels photo_picture() {
+  TestPixels picture;
   picture.width = picture.height = kPhotoSide;
-  picture.colour_type = PNG_COLOR_TYPE_RGB;
+  picture.bands = 3;
   picture.samples.resize(static_cast<std::size_t>(kPhotoSide) * kPhotoSide * 3);
   std::uint32_t noise = 12345;
   std::size_t at = 0;
@@ -28,24 +27,24 @@ PngPicture photo_picture() {
     for (int x = 0; x < kPhotoSide; ++x) {
       noise = noise * 1664525u + 1013904223u;
       const int jitter = static_cast<int>(noise >> 28);
-      picture.samples[at++] = static_cast<std::uint16_t>((x / 16 + jitter) & 255);
-      picture.samples[at++] = static_cast<std::uint16_t>((y / 16 + jitter) & 255);
-      picture.samples[at++] = static_cast<std::uint16_t>(((x ^ y) / 32 + jitter) & 255);
+      picture.samples[at++] = static_cast<std::uint8_t>((x / 16 + jitter) & 255);
+      picture.samples[at++] = static_cast<std::uint8_t>((y / 16 + jitter) & 255);
+      picture.samples[at++] = static_cast<std::uint8_t>(((x ^ y) / 32 + jitter) & 255);
     }
   }
   return picture;
 }
 
 const std::string& photo_png() {
-  static const std::string png = write_png(photo_picture());
+  static const std::string png = encode_image(photo_picture(), ".png");
   return png;
 }
 
 const std::string& photo_ppm() {
   static const std::string ppm = [] {
-    const PngPicture picture = photo_picture();
+    const TestPixels picture = photo_picture();
     std::string bytes = "P6\n4096 4096\n255\n";
-    for (std::uint16_t sample : picture.samples) bytes += static_cast<char>(sample);
+    bytes.append(picture.samples.begin(), picture.samples.end());
     return bytes;
   }();
   return ppm;

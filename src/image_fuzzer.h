@@ -23,7 +23,8 @@ inline void require(bool promise) {
 inline void convert_for_fuzzing(const Image& image, std::size_t size) {
   require(image_size_allowed(image.width, image.height));
   const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
-  require(image.luminance.size() == pixels && image.alpha.size() == pixels);
+  require(image.luminance.size() == pixels && image.alpha.size() == pixels &&
+          image.rgb.size() == 3 * pixels);
   for (std::size_t i = 0; i < pixels; ++i) {
     require(image.luminance[i] >= 0 && image.luminance[i] <= 1);
     require(image.alpha[i] >= 0 && image.alpha[i] <= 1);

@@ -1,23 +1,232 @@
 #include "image_reader.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "box_shrink.h"
 #include "error.h"
-#include "png_reader.h"
+#include "image_formats.h"
 #include "pnm_reader.h"
+#include "svg_references.h"
+#include "vips_library.h"
 
 namespace portrait {
 
-bool is_image_file(const std::string& bytes) {
-  return has_png_signature(bytes) || has_pnm_magic(bytes);
+namespace {
+
+const VipsLibrary& vips() { return vips_library(); }
+
+// Owns one reference to a libvips image.
+class VipsImageRef {
+ public:
+  VipsImageRef() = default;
+  VipsImageRef(const VipsImageRef&) = delete;
+  VipsImageRef& operator=(const VipsImageRef&) = delete;
+  ~VipsImageRef() {
+    if (image_) vips().g_object_unref(image_);
+  }
+  VipsImage* get() const { return image_; }
+  // Where an operation stores its output; drops the image held before.
+  VipsImage** out() {
+    if (image_) vips().g_object_unref(image_);
+    image_ = nullptr;
+    return &image_;
+  }
+
+ private:
+  VipsImage* image_ = nullptr;
+};
+
+// What libvips said went wrong, on one line, and the error cleared for the next call.
+std::string vips_reason() {
+  std::string reason = vips().vips_error_buffer();
+  vips().vips_error_clear();
+  reason = reason.substr(0, reason.find('\n'));
+  while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back()))) {
+    reason.pop_back();
+  }
+  return reason.empty() ? "no reason given" : reason;
 }
 
-Image read_image(const std::string& bytes, const std::string& path) {
-  if (bytes.empty()) {
-    throw PortraitError(path + ": the file is empty; give a PNG or netpbm image");
+// Throws the error for a file libvips could not decode, with libvips' reason.
+[[noreturn]] void fail_damaged(const std::string& path, const std::string& format) {
+  throw PortraitError(
+      path + ": the " + format + " data cannot be read (" + vips_reason() +
+      "); the file may be damaged, cut short or made to do harm: re-save it, or convert it "
+      "to PNG");
+}
+
+// Refuses an image of more pixels than allowed, before any of them is decoded.
+void check_pixel_count(const std::string& path, const std::string& format, std::int64_t width,
+                       std::int64_t height, std::int64_t max_pixels) {
+  if (width * height > max_pixels) {
+    throw PortraitError(path + ": the " + format + " claims " + std::to_string(width) + "x" +
+                        std::to_string(height) + " pixels, more than the " +
+                        std::to_string(max_pixels) +
+                        " allowed; scale it down first, or raise --max-pixels");
   }
-  if (has_png_signature(bytes)) return read_png(bytes, path);
-  if (has_pnm_magic(bytes)) return read_pnm(bytes, path);
-  throw PortraitError(path + ": not a PNG or netpbm image (known: PNG, PBM, PGM, PPM); " +
-                      "convert it to PNG");
+}
+
+// The image as 8-bit sRGB, three bands or four with alpha; throws when its colours cannot be.
+void to_srgb_bytes(VipsImage* decoded, VipsImageRef& out, const std::string& path,
+                   const std::string& format) {
+  VipsImageRef srgb, bytes;
+  if (vips().vips_colourspace(decoded, srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0 ||
+      vips().vips_cast_uchar(srgb.get(), bytes.out(), nullptr) != 0 ||
+      vips().vips_image_get_bands(bytes.get()) < 3) {
+    throw PortraitError(path + ": the " + format + "'s colours cannot be turned into sRGB (" +
+                        vips_reason() + "); convert it to an RGB or greyscale PNG");
+  }
+  const int bands = std::min(vips().vips_image_get_bands(bytes.get()), 4);
+  if (vips().vips_extract_band(bytes.get(), out.out(), 0, "n", bands, nullptr) != 0) {
+    fail_damaged(path, format);
+  }
+}
+
+// Decodes the image top to bottom, a strip at a time, into an Image shrunk by `factor`: never
+// more than a strip of full-size pixels in memory.
+Image decode_shrunk(VipsImage* decoded, int factor, const std::string& path,
+                    const std::string& format) {
+  VipsImageRef pixels;
+  to_srgb_bytes(decoded, pixels, path, format);
+  VipsImage* image = pixels.get();
+  const int width = vips().vips_image_get_width(image);
+  const int height = vips().vips_image_get_height(image);
+  BoxShrink shrink(width, height, vips().vips_image_get_bands(image), factor);
+  VipsRegion* region = vips().vips_region_new(image);
+  const int strip = std::max(factor, 16);
+  for (int top = 0; top < height; top += strip) {
+    VipsRect rows = {0, top, width, std::min(strip, height - top)};
+    if (vips().vips_region_prepare(region, &rows) != 0) {
+      vips().g_object_unref(region);
+      fail_damaged(path, format);
+    }
+    for (int y = rows.top; y < rows.top + rows.height; ++y) {
+      // The start of row y (region->valid starts at column 0, as asked).
+      const std::size_t offset = static_cast<std::size_t>(y - region->valid.top) * region->bpl;
+      shrink.add_row(reinterpret_cast<const std::uint8_t*>(region->data) + offset);
+    }
+  }
+  vips().g_object_unref(region);
+  return std::move(shrink).result();
+}
+
+// The box the image is to fit, or its own size when options give none.
+void target_box(const ReadOptions& options, int width, int height, int& box_width,
+                int& box_height) {
+  box_width = options.width > 0 ? options.width : width;
+  box_height = options.height > 0 ? options.height : height;
+  if (options.width > 0 && options.height <= 0) box_height = VIPS_MAX_COORD;
+  if (options.height > 0 && options.width <= 0) box_width = VIPS_MAX_COORD;
+}
+
+// A raster image: the header checked first, then decoded once, failing on damaged data. JPEG,
+// WebP and HEIF/AVIF go through libvips' thumbnail path, which shrinks them as they decode;
+// the others cannot shrink while decoding and are averaged in whole boxes as they stream, at
+// a fraction of the cost of the thumbnail's resampling.
+Image read_raster(const std::string& bytes, const std::string& path, const ReadOptions& options) {
+  const std::string format = image_format_name(bytes);
+  const bool shrinks_on_load = format == "JPEG" || format == "WebP" || format == "HEIF/AVIF";
+  VipsImageRef image;
+  *image.out() = vips().vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access",
+                                                   VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                   VIPS_FAIL_ON_ERROR, nullptr);
+  if (!image.get()) fail_damaged(path, format);
+  const int width = vips().vips_image_get_width(image.get());
+  const int height = vips().vips_image_get_height(image.get());
+  check_pixel_count(path, format, width, height, options.max_pixels);
+  int box_width = 0, box_height = 0;
+  target_box(options, width, height, box_width, box_height);
+  if (!shrinks_on_load) {
+    return decode_shrunk(image.get(), box_factor(width, height, box_width, box_height), path,
+                         format);
+  }
+  VipsImageRef thumbnail;
+  if (vips().vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), thumbnail.out(),
+                                   box_width, "height", box_height, "size", VIPS_SIZE_DOWN,
+                                   "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+    fail_damaged(path, format);
+  }
+  return decode_shrunk(thumbnail.get(), 1, path, format);
+}
+
+// An SVG rasterised by librsvg to fit the box, after making sure it refers to nothing outside
+// itself (libvips reads it from memory, with no base to resolve references against, and keeps
+// librsvg's limits on the XML, but a picture with a part missing is no picture to build).
+Image read_svg(const std::string& bytes, const std::string& path, const ReadOptions& options) {
+  const std::string reference = outside_svg_reference(bytes);
+  if (!reference.empty()) {
+    throw PortraitError(path + ": the SVG refers to something outside it (" + reference +
+                        "); the builder reads nothing but the picture: embed it as a data: URL "
+                        "or remove it");
+  }
+  VipsImageRef header;
+  if (vips().vips_svgload_buffer(const_cast<char*>(bytes.data()), bytes.size(), header.out(),
+                                 "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+    fail_damaged(path, "SVG");
+  }
+  const int width = vips().vips_image_get_width(header.get());
+  const int height = vips().vips_image_get_height(header.get());
+  int box_width = 0, box_height = 0;
+  target_box(options, width, height, box_width, box_height);
+  const double scale = std::clamp(
+      std::min(static_cast<double>(box_width) / width, static_cast<double>(box_height) / height),
+      0.001, 100000.0);
+  check_pixel_count(path, "SVG", std::llround(width * scale), std::llround(height * scale),
+                    options.max_pixels);
+  VipsImageRef rendered;
+  if (vips().vips_svgload_buffer(const_cast<char*>(bytes.data()), bytes.size(), rendered.out(),
+                                 "scale", scale, "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+    fail_damaged(path, "SVG");
+  }
+  return decode_shrunk(rendered.get(), 1, path, "SVG");
+}
+
+// A netpbm image by our own reader (without libvips), averaged in boxes to fit the box.
+Image read_netpbm(const std::string& bytes, const std::string& path, const ReadOptions& options) {
+  Image full = read_pnm(bytes, path, options.max_pixels);
+  int box_width = 0, box_height = 0;
+  target_box(options, full.width, full.height, box_width, box_height);
+  const int factor = box_factor(full.width, full.height, box_width, box_height);
+  if (factor == 1) return full;
+  BoxShrink shrink(full.width, full.height, 3, factor);
+  for (int y = 0; y < full.height; ++y) {
+    shrink.add_row(&full.rgb[static_cast<std::size_t>(y) * full.width * 3]);
+  }
+  return std::move(shrink).result();
+}
+
+// Whether the bytes are binary rather than text: a NUL byte among the first 8 KiB, as grep and
+// git decide it. A text picture with a stray control byte is left to the text reader, which
+// says where the byte is.
+bool looks_binary(const std::string& bytes) { return bytes.find('\0') < 8192; }
+
+}  // namespace
+
+bool is_image_file(const std::string& bytes) {
+  return bytes.empty() || image_format(bytes) != ImageFormat::kNone || looks_binary(bytes);
+}
+
+Image read_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
+  const std::string formats = std::string(" (") + kReadableFormats + ")";
+  if (bytes.empty()) {
+    throw PortraitError(path + ": the file is empty; give an image" + formats +
+                        " or a text picture");
+  }
+  switch (image_format(bytes)) {
+    case ImageFormat::kNetpbm:
+      return read_netpbm(bytes, path, options);
+    case ImageFormat::kSvg:
+      return read_svg(bytes, path, options);
+    case ImageFormat::kRaster:
+      return read_raster(bytes, path, options);
+    case ImageFormat::kNone:
+      break;
+  }
+  throw PortraitError(path + ": not an image in a format the builder reads" + formats +
+                      ", nor a text picture; convert it to PNG");
 }
 
 }  // namespace portrait

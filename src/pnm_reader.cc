@@ -1,6 +1,8 @@
 #include "pnm_reader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "error.h"
 
@@ -149,7 +151,7 @@ class PnmScanner {
 };
 
 // Reads the magic number, size and maxval.
-PnmHeader read_header(PnmScanner& scanner, const std::string& bytes) {
+PnmHeader read_header(PnmScanner& scanner, const std::string& bytes, std::int64_t max_pixels) {
   PnmHeader header;
   const char digit = bytes[1];
   header.plain = digit <= '3';
@@ -160,7 +162,8 @@ PnmHeader read_header(PnmScanner& scanner, const std::string& bytes) {
   const std::string name = format_name(header.kind);
   header.width = scanner.read_number(name + " width", kMaxImageSide);
   header.height = scanner.read_number(name + " height", kMaxImageSide);
-  if (!image_size_allowed(header.width, header.height)) {
+  const std::int64_t most = std::min(max_pixels, kMaxImagePixels);
+  if (!image_size_allowed(header.width, header.height) || header.width * header.height > most) {
     auto shown = [](std::int64_t side) {
       return side > kMaxImageSide ? "over " + std::to_string(kMaxImageSide) : std::to_string(side);
     };
@@ -171,8 +174,9 @@ PnmHeader read_header(PnmScanner& scanner, const std::string& bytes) {
     }
     scanner.fail(name + " claims " + shown(header.width) + "x" + shown(header.height) +
                      " pixels, more than the limit of " + std::to_string(kMaxImageSide) +
-                     " per side and " + std::to_string(kMaxImagePixels) + " in all",
-                 "scale it down first");
+                     " per side and " + std::to_string(most) + " in all",
+                 most < kMaxImagePixels ? "scale it down first, or raise --max-pixels"
+                                        : "scale it down first");
   }
   if (header.kind != PnmKind::kBitmap) {
     header.maxval = scanner.read_number(name + " maxval", 65535);
@@ -217,6 +221,22 @@ float pixel_luminance(const std::int64_t* samples, int channels, std::int64_t ma
   return luminance_from_rgb16(widen(samples[0]), widen(samples[1]), widen(samples[2]));
 }
 
+// The 8-bit colour of pixel i from its samples in 0..maxval; a grey sample stands for all three.
+void set_rgb(Image& image, std::size_t i, const std::int64_t* samples, int channels,
+             std::int64_t maxval) {
+  for (int c = 0; c < 3; ++c) {
+    const std::int64_t sample = samples[channels == 3 ? c : 0];
+    image.rgb[3 * i + c] = static_cast<std::uint8_t>((sample * 255 + maxval / 2) / maxval);
+  }
+}
+
+// The colour of a bitmap's pixels, black or white, from their lightness.
+void grey_to_rgb(Image& image) {
+  for (std::size_t i = 0; i < image.luminance.size(); ++i) {
+    std::memset(&image.rgb[3 * i], image.luminance[i] > 0 ? 255 : 0, 3);
+  }
+}
+
 // Reads the bits of a PBM raster, plain or raw.
 void read_bitmap(PnmScanner& scanner, const PnmHeader& header, Image& image) {
   const std::size_t width = static_cast<std::size_t>(header.width);
@@ -225,6 +245,7 @@ void read_bitmap(PnmScanner& scanner, const PnmHeader& header, Image& image) {
     for (std::size_t i = 0; i < width * height; ++i) {
       image.luminance[i] = scanner.read_bit() ? 0.0f : 1.0f;
     }
+    grey_to_rgb(image);
     return;
   }
   const std::size_t row_bytes = (width + 7) / 8;
@@ -235,6 +256,7 @@ void read_bitmap(PnmScanner& scanner, const PnmHeader& header, Image& image) {
     }
   }
   scanner.advance(row_bytes * height);
+  grey_to_rgb(image);
 }
 
 // Reads the samples of a PGM or PPM raster, plain or raw.
@@ -247,14 +269,19 @@ void read_samples(PnmScanner& scanner, const PnmHeader& header, Image& image) {
     for (std::size_t i = 0; i < pixels; ++i) {
       for (int c = 0; c < channels; ++c) samples[c] = scanner.read_sample(header);
       image.luminance[i] = pixel_luminance(samples, channels, maxval);
+      set_rgb(image, i, samples, channels, maxval);
     }
     return;
   }
   if (maxval == 255) {  // no byte can exceed it, and the same conversions do it a row at a time
     if (channels == 3) {
       luminance_from_rgb8_row(scanner.bytes_here(), pixels, 3, image.luminance.data());
+      std::memcpy(image.rgb.data(), scanner.bytes_here(), pixels * 3);
     } else {
       fractions_of_255_row(scanner.bytes_here(), pixels, 1, image.luminance.data());
+      for (std::size_t i = 0; i < pixels; ++i) {
+        std::memset(&image.rgb[3 * i], scanner.byte_at(i), 3);
+      }
     }
     scanner.advance(pixels * channels);
     return;
@@ -273,6 +300,7 @@ void read_samples(PnmScanner& scanner, const PnmHeader& header, Image& image) {
       }
     }
     image.luminance[i] = pixel_luminance(samples, channels, maxval);
+    set_rgb(image, i, samples, channels, maxval);
   }
   scanner.advance(at);
 }
@@ -284,13 +312,13 @@ bool has_pnm_magic(const std::string& bytes) {
          is_pnm_space(bytes[2]);
 }
 
-Image read_pnm(const std::string& bytes, const std::string& path) {
+Image read_pnm(const std::string& bytes, const std::string& path, std::int64_t max_pixels) {
   PnmScanner scanner(bytes, path);
   if (bytes.empty()) scanner.fail("the file is empty", "give a PNG or netpbm image");
   if (!has_pnm_magic(bytes)) {
     scanner.fail("not a netpbm file (no P1..P6 magic number)", "give a PBM, PGM or PPM image");
   }
-  const PnmHeader header = read_header(scanner, bytes);
+  const PnmHeader header = read_header(scanner, bytes, max_pixels);
   Image image;
   image.width = static_cast<int>(header.width);
   image.height = static_cast<int>(header.height);
@@ -298,6 +326,7 @@ Image read_pnm(const std::string& bytes, const std::string& path) {
   scanner.require_bytes(smallest_raster_bytes(header));
   image.luminance.resize(pixels);
   image.alpha.assign(pixels, 1.0f);
+  image.rgb.resize(pixels * 3);
   if (header.kind == PnmKind::kBitmap) {
     read_bitmap(scanner, header, image);
   } else {

@@ -2,6 +2,7 @@
 #ifndef PORTRAIT_PNM_READER_H_
 #define PORTRAIT_PNM_READER_H_
 
+#include <cstdint>
 #include <string>
 
 #include "image.h"
@@ -16,8 +17,11 @@ bool has_pnm_magic(const std::string& bytes);
 // (raw samples take two bytes, most significant first, when maxval > 255). '#' comments may
 // appear between header fields and, in the plain formats, between samples. Bytes after the
 // first image are ignored. Samples are taken as sRGB; every pixel is opaque.
-// Throws PortraitError for empty, truncated, corrupt or oversized files.
-Image read_pnm(const std::string& bytes, const std::string& path);
+// rgb holds the samples scaled to 8 bits, a grey one repeated. Throws PortraitError for empty,
+// truncated or corrupt files, and for images over max_pixels (or over the limits of image.h,
+// since the image is decoded whole).
+Image read_pnm(const std::string& bytes, const std::string& path,
+               std::int64_t max_pixels = kMaxImagePixels);
 
 }  // namespace portrait
 

@@ -28,8 +28,9 @@ const char kUsage[] =
     "it is reproducible byte for byte, and it is written only once it passed the\n"
     "builder's check (and --check, when given); otherwise nothing is written.\n"
     "\n"
-    "PICTURE is an image (PNG, or netpbm PBM/PGM/PPM) or a text picture. In an\n"
-    "image, dark becomes code, middle tones fill, light and transparent blank;\n"
+    "PICTURE is an image (PNG, JPEG, GIF, WebP, TIFF, SVG, HEIF/AVIF, PBM/PGM/PPM;\n"
+    "told by content, not by name) or a text picture. In an image, dark becomes\n"
+    "code, middle tones fill, light and transparent blank;\n"
     "the image is scaled to the narrowest width that holds the program. In a\n"
     "text picture ' ' is a blank cell, '.' a fill cell, any other printable\n"
     "character a code cell; it is used as drawn, or scaled up like an image when\n"
@@ -45,6 +46,7 @@ const char kUsage[] =
     "  --levels LOW,HIGH     lightness thresholds in 0..1 between code, fill and blank\n"
     "                        (default: adapted to each image)\n"
     "  --invert              light parts of the image become code (for light-on-dark art)\n"
+    "  --max-pixels N        refuse images with more pixels than N (default 100000000)\n"
     "  --check               first build the program with $CXX (default c++) and as C\n"
     "                        with $CC (default cc), run both and compare what they print\n"
     "                        with what the builder predicted\n"
@@ -57,6 +59,10 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 on success, 1 when --check fails, 2 for bad input or usage, a\n"
     "picture that cannot hold the program, or output that cannot be written.\n";
+
+// Pixels across each cell of the widest picture tried, for reading images shrunk on load; the
+// cells average the pixels under them, and a cell is twice as tall as wide.
+constexpr int kPixelsPerCell = 4;
 
 [[noreturn]] void usage_error(const std::string& message) {
   std::fprintf(stderr, "portrait: %s (see portrait --help)\n", message.c_str());
@@ -110,6 +116,7 @@ int main(int argc, char** argv) {
   long clock = -1;
   bool check = false, options_ended = false;
   portrait::FitOptions fit;
+  portrait::ReadOptions read;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -150,6 +157,8 @@ int main(int argc, char** argv) {
       fit.max_columns = static_cast<int>(parse_number(arg, value(), 1, 1000));
     } else if (arg == "--levels") {
       parse_levels(value(), fit.cells);
+    } else if (arg == "--max-pixels") {
+      read.max_pixels = parse_number(arg, value(), 1, 1L << 40);
     } else if (arg == "--invert") {
       fit.cells.invert = true;
     } else if (arg == "--check") {
@@ -171,7 +180,11 @@ int main(int argc, char** argv) {
         logic_path.empty() ? portrait::built_in_logic() : portrait::read_file(logic_path);
     const std::string contents = portrait::read_file(picture_path);
     if (portrait::is_image_file(contents)) {
-      const portrait::Image image = portrait::read_image(contents, picture_path);
+      // Decoded no larger than the widest picture tried needs: a few pixels under each cell.
+      const int widest = fit.columns > 0 ? fit.columns : fit.max_columns;
+      read.width = kPixelsPerCell * widest;
+      read.height = 4 * read.width;
+      const portrait::Image image = portrait::read_image(contents, picture_path, read);
       const portrait::FittedImage fitted =
           portrait::fit_image(image, picture_path, logic, logic_name, fit);
       built = portrait::finish_program(fitted.program, clock);

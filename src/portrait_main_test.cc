@@ -1,9 +1,12 @@
 // The command line, run as a user runs it.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -11,13 +14,8 @@
 #include <functional>
 #include <string>
 
-#include <png.h>
-
-#include <cmath>
-#include <functional>
-
 #include "file_io.h"
-#include "png_writer_for_tests.h"
+#include "image_writer_for_tests.h"
 #include "process.h"
 #include "support/run.h"
 
@@ -130,16 +128,16 @@ TEST(Command, ScalesATextPictureTooSmallAsDrawn) {
 // An RGBA PNG file whose pixel (x, y) is paint(x, y), as {red, green, blue, alpha}.
 std::string rgba_png(int width, int height,
                      const std::function<std::array<int, 4>(int x, int y)>& paint) {
-  PngPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+  TestPixels pixels;
+  pixels.width = width;
+  pixels.height = height;
+  pixels.bands = 4;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      for (int sample : paint(x, y)) picture.samples.push_back(static_cast<std::uint16_t>(sample));
+      for (int sample : paint(x, y)) pixels.samples.push_back(static_cast<std::uint8_t>(sample));
     }
   }
-  return write_png(picture);
+  return encode_image(pixels, ".png");
 }
 
 bool in_ellipse(int x, int y, double cx, double cy, double rx, double ry) {
@@ -234,6 +232,162 @@ TEST(Command, CheckBuildsTheProgramAsCxxAndAsC) {
         << c.env[0] << " " << c.env[1] << ": " << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
   }
+}
+
+// A dark disc on a white ground, side x side pixels, with `bands` channels (1 grey, 3 RGB).
+TestPixels disc(int side, int bands) {
+  TestPixels pixels;
+  pixels.width = pixels.height = side;
+  pixels.bands = bands;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const double r = std::hypot(x - side / 2.0, y - side / 2.0) / (side / 2.0);
+      const std::uint8_t grey = r < 0.9 ? 20 : 255;
+      for (int band = 0; band < bands; ++band) pixels.samples.push_back(grey);
+    }
+  }
+  return pixels;
+}
+
+const char kDiscSvg[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\" width=\"20\" height=\"20\">"
+    "<circle cx=\"10\" cy=\"10\" r=\"9\" fill=\"#141414\"/></svg>\n";
+
+TEST(Command, ReadsEveryFormatByContentWhateverItsName) {
+  TempDir dir;
+  const struct {
+    std::string bytes;
+    const char* name;
+  } cases[] = {
+      {encode_image(disc(300, 1), ".png"), "disc.txt"},
+      {encode_image(disc(300, 3), ".jpg"), "disc.png"},
+      {encode_image(disc(300, 3), ".gif"), "disc"},
+      {encode_image(disc(300, 3), ".webp"), "disc.jpg"},
+      {encode_image(disc(300, 1), ".tif"), "disc.tif"},
+      {encode_image(disc(300, 3), ".avif"), "disc.heic"},
+      {kDiscSvg, "disc.svg.png"},
+  };
+  std::string first;
+  for (const auto& c : cases) {
+    const std::string path = dir.path + "/" + c.name;
+    write_file_atomically(path, c.bytes);
+    const ProcessResult result =
+        portrait_errors({path, "-o", dir.path + "/out.cpp", "--time", "2"});
+    EXPECT_EQ(result.exit_status, 0) << c.name << ": " << result.output;
+    // The same disc in every format: about the same program, in about the same shape.
+    const std::string program = read_file(dir.path + "/out.cpp");
+    if (first.empty()) first = program;
+    EXPECT_NEAR(std::count(program.begin(), program.end(), '\n'),
+                std::count(first.begin(), first.end(), '\n'), 3)
+        << c.name;
+  }
+}
+
+// A TCP port on the loopback that counts whether anyone connected to it.
+struct Listener {
+  int socket_fd = -1;
+  int port = 0;
+  Listener() {
+    socket_fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(socket_fd, reinterpret_cast<sockaddr*>(&address), size);
+    listen(socket_fd, 4);
+    getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+  }
+  ~Listener() { close(socket_fd); }
+  bool connected() const {
+    const int peer = accept(socket_fd, nullptr, nullptr);
+    if (peer >= 0) close(peer);
+    return peer >= 0;
+  }
+};
+
+TEST(Command, RefusesHostilePicturesWithOneLineAndWritesNothing) {
+  TempDir dir;
+  Listener listener;
+  ASSERT_GT(listener.port, 0);
+  const std::string out = dir.path + "/out.cpp";
+  write_file_atomically(out, "precious");
+  write_file_atomically(dir.path + "/black.png", encode_image(disc(300, 1), ".png"));
+
+  std::string huge = encode_image(disc(8, 1), ".png").substr(0, 33);
+  const std::string big_side = std::string("\x00\x01\x86\xa0", 4);  // 100000
+  huge.replace(16, 4, big_side);
+  huge.replace(20, 4, big_side);
+  // The header chunk's checksum, recomputed over its type and data.
+  std::uint32_t crc = 0xffffffff;
+  for (std::size_t i = 12; i < 29; ++i) {
+    crc ^= static_cast<unsigned char>(huge[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xedb88320 & (0 - (crc & 1)));
+  }
+  crc ^= 0xffffffff;
+  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  huge += std::string("\x00\x00\x00\x10IDAT\x78\x9c", 10);
+
+  std::string nested = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY a \"aaaaaaaaaa\">\n";
+  for (char name = 'b'; name <= 'k'; ++name) {
+    nested += std::string("<!ENTITY ") + name + " \"";
+    for (int i = 0; i < 10; ++i) nested += std::string("&") + static_cast<char>(name - 1) + ";";
+    nested += "\">\n";
+  }
+  nested +=
+      "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">"
+      "<circle cx=\"10\" cy=\"10\" r=\"9\"/><text>&k;</text></svg>\n";
+  const std::string address = "http://127.0.0.1:" + std::to_string(listener.port) + "/disc.png";
+  auto outside_svg = [](const std::string& href) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+           " width=\"20\" height=\"20\"><circle cx=\"10\" cy=\"10\" r=\"9\"/>"
+           "<image xlink:href=\"" +
+           href + "\" width=\"20\" height=\"20\"/></svg>\n";
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> options;
+    const char* message;
+  } cases[] = {
+      {"huge.png", huge, {}, "the PNG claims 100000x100000 pixels"},
+      {"nested.svg", nested, {}, "the SVG data cannot be read"},
+      {"local.svg", outside_svg("black.png"), {}, "refers to something outside it (black.png)"},
+      {"file.svg", outside_svg("file://" + dir.path + "/black.png"), {}, "outside it (file://"},
+      {"address.svg", outside_svg(address), {}, "outside it (http://127.0.0.1:"},
+      {"junk.gif",
+       std::string("GIF89a\x10\x00\x10\x00\xf0junkjunkjunk", 19),
+       {},
+       "the GIF data cannot be read"},
+      {"empty.jpg", "", {}, "the file is empty"},
+      {"nothing.jpg", "\xff\xd8\xff\xd9", {}, "the JPEG data cannot be read"},
+      {"limited.png",
+       encode_image(disc(300, 1), ".png"),
+       {"--max-pixels", "80000"},
+       "the PNG claims 300x300 pixels, more than the 80000 allowed; scale it down first, or "
+       "raise --max-pixels"},
+      {"disc.png",
+       encode_image(disc(300, 1), ".png"),
+       {"--max-pixels", "lots"},
+       "--max-pixels wants a whole number"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.path + "/" + c.name;
+    write_file_atomically(path, c.bytes);
+    std::vector<std::string> args = {path, "-o", out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProcessResult result = portrait_errors(args);
+    EXPECT_EQ(result.exit_status, 2) << c.name;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    if (c.options.empty()) {
+      EXPECT_EQ(result.output.rfind("portrait: " + path + ": ", 0), 0u) << result.output;
+    }
+    EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << "one line: " << result.output;
+    EXPECT_EQ(read_file(out), "precious") << c.name;
+  }
+  EXPECT_FALSE(listener.connected());
+  // Nothing half-written is left beside the output.
+  EXPECT_EQ(run_process({"sh", "-c", "ls -A \"$0\" | grep -c out", dir.path}).output, "1\n");
 }
 
 TEST(Command, HelpDescribesTheCommand) {

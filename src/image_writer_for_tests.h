@@ -1,0 +1,27 @@
+// Encoding small images in memory with libvips' savers, so tests and benchmarks can make a
+// fixture in every format the builder reads.
+#ifndef PORTRAIT_IMAGE_WRITER_FOR_TESTS_H_
+#define PORTRAIT_IMAGE_WRITER_FOR_TESTS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace portrait {
+
+// 8-bit pixels, row-major, `bands` samples each: 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA.
+struct TestPixels {
+  int width = 0, height = 0, bands = 1;
+  std::vector<std::uint8_t> samples;
+  int page_height = 0;        // frames of an animation, stacked: the height of each, or 0 for one
+  bool sixteen_bits = false;  // saved with 16-bit samples (scaled from these 8-bit ones)
+};
+
+// The pixels encoded in the format libvips picks for `suffix`, with its save options, e.g.
+// ".png", ".png[interlace]", ".jpg[Q=90]", ".gif", ".webp", ".tif", ".avif"; throws
+// std::runtime_error when libvips cannot save it.
+std::string encode_image(const TestPixels& pixels, const std::string& suffix);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_IMAGE_WRITER_FOR_TESTS_H_

@@ -1,0 +1,88 @@
+#include "vips_library.h"
+
+#include <dlfcn.h>
+#include <gmodule.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "error.h"
+
+namespace portrait {
+
+namespace {
+
+// The loaders left open. Each stands for its file, buffer and source variants; everything else
+// under VipsForeignLoad is blocked: ImageMagick, PDF, OpenSlide, FITS, Analyze, Radiance,
+// OpenEXR, MAT, CSV, raw, JPEG 2000, JPEG XL, vips' own format, and vips' netpbm loader (ours
+// reads netpbm, and is fuzzed).
+const char* const kOpenLoaders[] = {
+    "VipsForeignLoadPng",  "VipsForeignLoadJpeg", "VipsForeignLoadNsgif", "VipsForeignLoadWebp",
+    "VipsForeignLoadTiff", "VipsForeignLoadHeif", "VipsForeignLoadSvg",
+};
+
+VipsLibrary library;
+std::string failure;
+
+// Drops libvips' and its libraries' warnings: what went wrong reaches the user as one line,
+// from the error that follows. Criticals, which mean a fault in a library, still go to stderr.
+void quiet_log(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+  if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) {
+    library.g_log_default_handler(domain, level, message, data);
+  }
+}
+
+void load() {
+  void* handle = dlopen(PORTRAIT_VIPS_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+  if (!handle) {
+    failure = std::string("cannot load libvips (") + dlerror() +
+              "); install it (Debian package libvips42) to read images";
+    return;
+  }
+#define PORTRAIT_VIPS_FUNCTION(name)                                                   \
+  library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));       \
+  if (!library.name) {                                                                 \
+    failure = "libvips lacks " #name "; install libvips 8.14 or later to read images"; \
+    return;                                                                            \
+  }
+#include "vips_functions.inc"
+#undef PORTRAIT_VIPS_FUNCTION
+  library.g_log_set_default_handler(quiet_log, nullptr);
+  // vips_init loads every module in its module directory: ImageMagick, PDF, OpenSlide and JPEG
+  // XL among them, each pulling in its libraries, only to be blocked below. Pointed at a home
+  // that cannot hold a directory, it loads none, and the one module of a format we offer is
+  // loaded by name after it.
+  const char* home = std::getenv("VIPSHOME");
+  const std::string saved_home = home ? home : "";
+  setenv("VIPSHOME", "/dev/null", 1);
+  const int started = library.vips_init("portrait");
+  if (home) {
+    setenv("VIPSHOME", saved_home.c_str(), 1);
+  } else {
+    unsetenv("VIPSHOME");
+  }
+  if (started != 0) {
+    const std::string why = library.vips_error_buffer();
+    failure = "libvips could not start (" + why.substr(0, why.find('\n')) + "); reinstall it";
+    return;
+  }
+  // HEIF and AVIF; without the module (a libvips built without libheif) they are not offered.
+  library.g_module_open(PORTRAIT_VIPS_MODULE_DIR "/vips-heif.so", G_MODULE_BIND_LAZY);
+  library.vips_error_clear();
+  library.vips_operation_block_set("VipsForeignLoad", TRUE);
+  for (const char* loader : kOpenLoaders) library.vips_operation_block_set(loader, FALSE);
+  // Each picture is read once; keeping operations around would only hold memory.
+  library.vips_cache_set_max(0);
+}
+
+}  // namespace
+
+const VipsLibrary& vips_library() {
+  static std::once_flag once;
+  std::call_once(once, load);
+  if (!failure.empty()) throw PortraitError(failure);
+  return library;
+}
+
+}  // namespace portrait
