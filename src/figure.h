@@ -35,14 +35,8 @@ FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, 
 long figure_rows(const PixelBox& box, int columns);
 
 // The figure drawn `columns` cells wide: ground blank, each tone in its kind, thin strokes kept
-// (see cell_labels), trimmed. When it has almost no fill, the code cells deepest inside the
-// figure become fill, as many as the code can spare beyond what the program needs (at most one
-// in twenty-five), so the clock shows. Empty when the image is all ground.
+// (see cell_labels), trimmed. Empty when the image is all ground.
 Picture draw_figure(const FigureSampler& sampler, int columns);
-
-// Turns up to `most` of the code cells farthest from any other cell into fill, none nearer than
-// two cells to the figure's edge; returns how many.
-std::size_t fill_deep_interior(Picture& picture, std::size_t most);
 
 }  // namespace portrait
 

@@ -39,22 +39,5 @@ TEST(Figure, ThinLineArtKeepsItsLines) {
   }
 }
 
-// A figure with no middle tones gets some fill deep inside, where the code can spare it.
-TEST(Figure, ShowsTheClockInAFigureWithoutMiddleTones) {
-  const Image disc = painted_image(200, 200, [](int x, int y) {
-    return inside_ellipse(x, y, 100, 100, 98, 98) ? kBlack : kWhite;
-  });
-  const Picture picture = draw_figure(prepare_figure(disc, 2200), 80);
-  const std::size_t fill = count_cells(picture, Cell::kFill);
-  const std::size_t cells = 80 * picture.rows.size();
-  EXPECT_GE(fill * 50, cells);
-  EXPECT_LE(fill * 25, cells);
-  EXPECT_EQ(cell_at(picture, 0.5, 0.5), Cell::kFill);
-  EXPECT_EQ(cell_at(picture, 0.02, 0.5), Cell::kCode);
-  // Where the code has none to spare, there is none.
-  const Picture needed = draw_figure(prepare_figure(disc, 5000), 80);
-  EXPECT_EQ(count_cells(needed, Cell::kFill), 0u);
-}
-
 }  // namespace
 }  // namespace portrait

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "clock_fill.h"
 #include "error.h"
 #include "figure.h"
 
@@ -18,6 +19,8 @@ std::size_t least_code_cells(const std::string& logic, const std::string& logic_
   for (const ProgramToken& token : pieces.tail_tokens) tail += token.text.size();
   return 2 * tail;
 }
+
+std::size_t typical_code_cells(std::size_t least) { return least + least / 2 + 100; }
 
 std::string describe_holding(const FittedImage& fitted, const std::string& path) {
   const std::string at = " (" + std::to_string(fitted.columns) + " columns)";
@@ -52,7 +55,7 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
   if (by_lightness) {
     lightness = prepare_image(image, options.cells);
   } else {
-    figure = prepare_figure(image, least + least / 20, kPreferredColumns);
+    figure = prepare_figure(image, typical_code_cells(least), kPreferredColumns);
   }
   double bias = 0;  // how far the code level moves towards the fill level
   auto as_drawn = [&](int columns) {
@@ -64,6 +67,19 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
   };
   // A plate has two columns of margin on either side of the picture.
   constexpr int kPlateMargin = 2;
+  // The picture cut out of a plate with at least `code_cells` code cells once it shows the
+  // clock (whose fill takes code from the plate).
+  auto plate_holding = [&](int columns, std::size_t code_cells) {
+    if (columns <= 2 * kPlateMargin) return Picture{};
+    const Picture figure_drawn = as_drawn(columns - 2 * kPlateMargin);
+    for (std::size_t asked = code_cells;;) {
+      Picture plate = cut_out_of_plate(figure_drawn, columns, asked);
+      show_the_clock(plate, true);
+      const std::size_t code = count_cells(plate, Cell::kCode);
+      if (code >= code_cells) return plate;
+      asked += code_cells - code;
+    }
+  };
   std::map<std::tuple<int, double, int>, Picture> pictures;  // each is drawn once
   auto picture_at = [&](Holding holding, int columns) -> const Picture& {
     const auto key = std::make_tuple(static_cast<int>(holding), bias, columns);
@@ -81,12 +97,10 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
         picture = fill_enclosed_interiors(as_drawn(columns));
         break;
       case Holding::kPlate:
-        picture = columns > 2 * kPlateMargin
-                      ? cut_out_of_plate(as_drawn(columns - 2 * kPlateMargin), columns,
-                                         least + least / 5)
-                      : Picture{};
+        picture = plate_holding(columns, typical_code_cells(least));
         break;
     }
+    if (holding != Holding::kPlate) show_the_clock(picture, false);
     return pictures.emplace(key, std::move(picture)).first->second;
   };
   auto code_cells_at = [&](Holding holding, int columns) {
@@ -106,9 +120,8 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
       } catch (const PictureTooSmall& error) {
         failure = error.what();
         if (holding == Holding::kPlate && attempt < 8) {
-          picture = cut_out_of_plate(as_drawn(columns - 2 * kPlateMargin), columns,
-                                     count_cells(picture, Cell::kCode) + error.short_by +
-                                         static_cast<std::size_t>(columns));
+          picture = plate_holding(columns, count_cells(picture, Cell::kCode) + error.short_by +
+                                               static_cast<std::size_t>(columns));
           continue;
         }
         if (short_by) *short_by = error.short_by;
@@ -195,7 +208,7 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
                             ? 1.0
                             : static_cast<double>(picture_width(natural)) / natural.rows.size();
   const int plate_from = std::min(
-      limit, std::max(60, static_cast<int>(std::sqrt(1.3 * static_cast<double>(least) * aspect))));
+      limit, std::max(60, static_cast<int>(std::sqrt(1.2 * static_cast<double>(typical_code_cells(least)) * aspect))));
   if (narrowest(Holding::kPlate, plate_from, limit)) return fitted;
   if (count_cells(picture_at(Holding::kAsDrawn, limit), Cell::kCode) == 0 &&
       count_cells(picture_at(Holding::kAsDrawn, limit), Cell::kFill) == 0) {

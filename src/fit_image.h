@@ -37,6 +37,10 @@ std::string describe_holding(const FittedImage& fitted, const std::string& path)
 // Fewer code cells than this can never hold the program text.
 std::size_t least_code_cells(const std::string& logic, const std::string& logic_name);
 
+// About as many code cells as a picture of 40 to 80 rows needs, from least_code_cells: the
+// opening, the joint and the picture's description come on top of the tail twice.
+std::size_t typical_code_cells(std::size_t least);
+
 // Finds the narrowest width at which the image's picture holds the program, 80 columns or
 // fewer wherever it can and at most the limit, and lays the program out in it. Without levels
 // or invert the picture is the image's figure on its ground (see draw_figure), its tones'

@@ -170,7 +170,7 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
 }
 
 std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double code_share,
-                               long box_pixels) {
+                               long box_pixels, double cell_width) {
   const std::size_t m = tones.tones.size();
   if (m == 0) return {};
   long figure = 0;
@@ -196,6 +196,19 @@ std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double 
     for (std::size_t b = 0; b < m; ++b) {
       const double d = colour_distance(tones.tones[a].colour, tones.tones[b].colour);
       contrast[a][b] = std::min(1.0, std::max(0.1, (d - kSameRegion) / 40));
+    }
+  }
+  // A tone that is a thin band (an outline, a rule) at the preferred width: its pixels over
+  // half its border give its mean width, in raster pixels.
+  std::vector<bool> thin(m, false);
+  for (std::size_t i = 0; i < m; ++i) {
+    long border = 0;
+    for (std::size_t j = 0; j <= m; ++j) border += tones.touching[i + 1][j];
+    thin[i] = border > 0 && 2.0 * tones.tones[i].pixels / border < 2 * cell_width;
+  }
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = 0; b < m; ++b) {
+      if (thin[a] || thin[b]) contrast[a][b] *= 0.3;  // merged, a band loses only itself
     }
   }
   const Cell kinds_by_ink[3] = {Cell::kBlank, Cell::kFill, Cell::kCode};
@@ -224,7 +237,9 @@ std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double 
     // byte for every seven cells of fill in a row.
     const double share = std::max(1.0, code - fill / 6.0) / std::max(1L, box_pixels);
     const double widening = std::sqrt(code_share / share);
-    if (widening > 1) score += std::min(widening, 2.0) - 1;
+    // A picture with a ground keeps its shape when its tones merge; a photo, figure to its
+    // edges, has only its tones to show, and is let grow wider for them.
+    if (widening > 1) score += (ground.found ? 3 : 1) * (std::min(widening, 2.0) - 1);
     if (widening > 2) score += 10 * (widening - 2) + 2;
     // Tones that touch are told apart, the more the more they differ: the steps of a gradient
     // may share a kind, a white mark on blue may not.

@@ -38,14 +38,16 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground);
 // Chooses the kind of cell for each tone (kinds[i] for tones[i]). The tones that show most
 // against the ground (the darkest on a light ground, the lightest on a dark one, the darkest
 // without a ground) become code and the next fill, so that the look follows the picture's own
-// light and dark; tones that touch get different kinds where they can; a tone that touches the
+// light and dark; tones that touch get different kinds where they can, the more the more they
+// differ, and less where one is a band under two cells wide (cell_width raster pixels a cell
+// at the preferred width), an outline that merged loses only itself; a tone that touches the
 // ground is not blank, or it would vanish into it, and is code rather than fill where it can,
 // as fill beside blank cells is often drawn blank in the program's literals. Code covering `code_share` of the figure's
 // box (what the program needs at the preferred width) is preferred, the more the wider the
 // picture would have to be, up to twice as wide; beyond that it is all but ruled out, and
 // lighter tones are drawn as code when the darker ones are too small.
 std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double code_share,
-                               long box_pixels);
+                               long box_pixels, double cell_width);
 
 }  // namespace portrait
 
