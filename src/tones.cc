@@ -246,7 +246,10 @@ std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double 
     for (std::size_t a = 0; a < m; ++a) {
       for (std::size_t b = a + 1; b < m; ++b) {
         if (choice[a] == choice[b] && figure_touching > 0) {
-          score += 3.0 * contrast[a][b] * tones.touching[a + 1][b + 1] / figure_touching;
+          const long touching = tones.touching[a + 1][b + 1];
+          score += 3.0 * contrast[a][b] * touching / figure_touching;
+          // However short their edge, a mark that stands out (a sign on a plate) is lost.
+          if (100 * touching > figure_touching) score += 0.2 * contrast[a][b] * contrast[a][b];
         }
       }
     }
