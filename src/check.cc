@@ -111,7 +111,8 @@ BuiltInTexts read_built_in_texts(const std::string& source, int tail_key, const 
 void check_program(const std::string& source, const std::string& program_text,
                    const ProgramPieces& pieces, const Layout& layout, long clock,
                    const std::string& name, bool every_clock_value) {
-  const BuiltInTexts texts = read_built_in_texts(source, layout.tail_key, name);
+  BuiltInTexts texts = read_built_in_texts(source, layout.tail_key, name);
+  if (pieces.buffer_size) texts.buffer_size = pieces.buffer_size;
   const ProgramRun run = run_program_logic(texts, clock);
   if (run.printed != source) {
     std::size_t i = 0;

@@ -6,13 +6,19 @@
 
 #include "image.h"
 #include "image_to_picture.h"
+#include "holding.h"
 #include "portrait.h"
 
 namespace portrait {
 
+// Widest picture the builder makes by default: a wide terminal.
+constexpr int kDefaultMaxColumns = 160;
+// Width the builder keeps to wherever the picture allows.
+constexpr int kPreferredColumns = 80;
+
 struct FitOptions {
-  int columns = 0;       // a fixed width in cells; 0 to search
-  int max_columns = 80;  // the widest the search goes
+  int columns = 0;                        // a fixed width in cells; 0 to search
+  int max_columns = kDefaultMaxColumns;  // the widest the search goes
   CellOptions cells;
 };
 
@@ -20,16 +26,30 @@ struct FittedImage {
   Picture picture;
   int columns = 0;
   double code_bias = 0;  // 0, or how far the code level was moved towards the fill level
+  Holding holding = Holding::kAsDrawn;
   LaidOutProgram program;
 };
+
+// One line on what fit_image did to make the picture hold the program, for the user; empty
+// when it did nothing.
+std::string describe_holding(const FittedImage& fitted, const std::string& path);
 
 // Fewer code cells than this can never hold the program text.
 std::size_t least_code_cells(const std::string& logic, const std::string& logic_name);
 
-// Finds the narrowest width, up to the limit, at which the image's picture
-// holds the program, and lays the program out in it. With adapted levels, when
-// no width does, it draws more and more of the middle tones as code. `path` names the image
-// in error messages.
+// About as many code cells as a picture of 40 to 80 rows needs, from least_code_cells: the
+// opening, the joint and the picture's description come on top of the tail twice.
+std::size_t typical_code_cells(std::size_t least);
+
+// Finds the narrowest width at which the image's picture holds the program, 80 columns or
+// fewer wherever it can and at most the limit, and lays the program out in it. Without levels
+// or invert the picture is the image's figure on its ground (see draw_figure), its tones'
+// kinds chosen to keep its look at the narrowest width they can (see choose_kinds); with them
+// it is drawn by lightness, and adapted levels may draw more of the middle tones as code.
+// When the picture as drawn does not hold the program up to the limit, it tries, in turn, its
+// strokes a cell thicker, its enclosed interiors filled with code (each at 80 columns first),
+// and last, as it changes the look most, the picture cut out of a plate of code. `path` names
+// the image in error messages.
 FittedImage fit_image(const Image& image, const std::string& path, const std::string& logic,
                       const std::string& logic_name, const FitOptions& options,
                       const LayoutOptions& layout = {});

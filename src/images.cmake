@@ -28,6 +28,10 @@ list(APPEND PORTRAIT_IMAGE_SOURCES
   svg_references.cc
   image_reader.cc
   image_to_picture.cc
+  background.cc
+  tones.cc
+  strokes.cc
+  figure.cc
 )
 list(APPEND PORTRAIT_IMAGE_TESTS
   image_writer_for_tests.cc
@@ -37,6 +41,10 @@ list(APPEND PORTRAIT_IMAGE_TESTS
   svg_references_test.cc
   image_reader_test.cc
   image_to_picture_test.cc
+  background_test.cc
+  tones_test.cc
+  strokes_test.cc
+  figure_test.cc
 )
 list(APPEND PORTRAIT_IMAGE_LIBRARIES portrait_vips_headers ${CMAKE_DL_LIBS})
 set(PORTRAIT_IMAGE_TEST_LIBRARIES PkgConfig::VIPS)

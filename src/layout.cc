@@ -20,13 +20,15 @@ struct LayoutFailure {
 
 enum class BreakKind { kBlank, kFill, kLineEnd, kEnd };
 
+// The bound of the program's buffers: what the logic was given, or the least.
+std::size_t program_buffer_size(const ProgramPieces& pieces) {
+  return pieces.buffer_size ? pieces.buffer_size : kLeastBufferSize;
+}
 // One string literal of the program text and where it stands.
 struct LiteralSpan {
   std::size_t bytes = 0;
   int first_row = 0, last_row = 0;  // 1-based
 };
-
-constexpr std::size_t kProgramBufferSize = 10000;
 
 // Walks the picture cell by cell while the program text is written into its
 // code cells, deciding what every break between code runs becomes.
@@ -707,7 +709,7 @@ std::optional<Layout> search_lengths(const Picture& picture, const Layouter& ope
       }
       const std::size_t text = trial.layout.opening.size() + 2 * tail + trial.layout.joint.size() +
                                static_cast<std::size_t>(f);
-      if (text >= kProgramBufferSize) {
+      if (text >= program_buffer_size(pieces)) {
         throw PortraitError("the picture has " + std::to_string(count_cells(picture, Cell::kCode)) +
                             " code cells, more than the program's text buffer holds; draw it "
                             "with fewer code cells");
@@ -730,6 +732,17 @@ std::optional<Layout> search_lengths(const Picture& picture, const Layouter& ope
 
 }  // namespace
 
+std::size_t rendered_length(const Picture& picture) {
+  std::size_t rendered = picture.rows.empty() ? 0 : picture.rows.size() - 1;
+  for (const auto& row : picture.rows) rendered += row.size();
+  return rendered;
+}
+
+std::size_t buffer_size_for(const Picture& picture) {
+  const std::size_t needed = rendered_length(picture) + 3;
+  return std::max(kLeastBufferSize, (needed + 999) / 1000 * 1000);
+}
+
 bool is_storable_byte(int c) { return c > 32 && c < 127 && c != '"' && c != '\\' && c != '+'; }
 
 bool tail_key_suits(int tail_key, const ProgramPieces& pieces, const std::string& comment_words) {
@@ -749,14 +762,13 @@ std::string tail_to_x(const std::string& tail, int tail_key) {
 
 Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int key,
                        const LayoutOptions& options) {
-  // The program's buffers hold 10000 bytes: the rendered picture (with the two
-  // palette bytes and its end) must fit, and so must the program text.
-  std::size_t rendered = picture.rows.empty() ? 0 : picture.rows.size() - 1;
-  for (const auto& row : picture.rows) rendered += row.size();
-  if (rendered + 3 > kProgramBufferSize) {
+  // The rendered picture (with the two palette bytes and its end) must fit the
+  // program's buffers, and so must the program text.
+  const std::size_t rendered = rendered_length(picture), buffer = program_buffer_size(pieces);
+  if (rendered + 3 > buffer) {
     throw PortraitError("the picture has " + std::to_string(rendered) +
-                        " cells but the program prints at most " +
-                        std::to_string(kProgramBufferSize - 3) + "; draw it smaller");
+                        " cells but the program prints at most " + std::to_string(buffer - 3) +
+                        "; draw it smaller");
   }
   Layouter opening;
   try {

@@ -71,6 +71,15 @@ bool tail_key_suits(int tail_key, const ProgramPieces& pieces, const std::string
 // The bytes the stored x holds for a tail under a key.
 std::string tail_to_x(const std::string& tail, int tail_key);
 
+// Characters the program prints for the picture: its cells and a line end after each row but
+// the last.
+std::size_t rendered_length(const Picture& picture);
+
+// The bound of the program's two buffers for this picture: the least (10000) unless the
+// rendered picture needs more, then rounded up to a thousand. The program text never has
+// more bytes than the picture has cells, so both fit.
+std::size_t buffer_size_for(const Picture& picture);
+
 // True when `c` may stand in the stored x or f: printable, not a blank, a
 // double quote, a backslash or a plus sign.
 bool is_storable_byte(int c);

@@ -94,7 +94,6 @@ TEST(Layout, PicturesTooSmallOrTooLargeAreRefused) {
     const char* message;
   } cases[] = {
       {"too few code cells", drawing(40, 20), "too few code cells"},
-      {"more cells than the program prints", drawing(120, 90), "at most 9997"},
       {"no row with room for an include line",
        drawing(60, 60, [](int, int c) { return c % 2 ? ' ' : '#'; }), "include line"},
   };
@@ -106,6 +105,25 @@ TEST(Layout, PicturesTooSmallOrTooLargeAreRefused) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
           << c.what << ": " << error.what();
     }
+  }
+}
+
+// The program's buffers grow with the picture: 10000 bytes unless it needs more.
+TEST(Layout, SizesTheProgramsBuffersToThePicture) {
+  EXPECT_EQ(build(drawing(70, 40)).texts.buffer_size, 10000u);
+  // Code at the top, for the include lines, and down the left; a fill cell ends every row.
+  const std::string wide =
+      drawing(160, 70, [](int r, int c) { return r < 3 || c < 40 ? '#' : c < 159 ? ' ' : '.'; });
+  const BuiltProgram larger = build(wide);
+  EXPECT_EQ(larger.texts.buffer_size, 12000u);  // 160 * 70 cells, 69 line ends and 3 more
+  EXPECT_NE(larger.source.find("[12000]"), std::string::npos);
+  // Laid out with the least buffers, the same picture does not fit.
+  const ProgramPieces pieces = read_program_logic(logic(), "logic", "", 10000);
+  try {
+    lay_out_program(parse_text_picture(wide, "f.txt"), pieces, 5);
+    ADD_FAILURE() << "laid out";
+  } catch (const PortraitError& error) {
+    EXPECT_NE(std::string(error.what()).find("at most 9997"), std::string::npos) << error.what();
   }
 }
 

@@ -24,7 +24,8 @@ LaidOutProgram lay_out_logic(const Picture& picture, const std::string& logic,
     }
     if (words.empty()) continue;
     try {
-      program.pieces = read_program_logic(logic, logic_name, forbidden);
+      program.pieces =
+          read_program_logic(logic, logic_name, forbidden, buffer_size_for(picture));
     } catch (const PortraitError&) {
       continue;  // too few letters left for the names
     }
@@ -50,6 +51,7 @@ BuiltProgram finish_program(const LaidOutProgram& program, long clock, bool ever
   built.texts.joint_literal = layout.joint;
   built.texts.f = encode_picture(layout.rows, layout.picture_bytes);
   built.texts.tail_key = layout.tail_key;
+  if (program.pieces.buffer_size) built.texts.buffer_size = program.pieces.buffer_size;
   built.program_text = layout.opening + built.texts.x + layout.joint + built.texts.f + layout.tail;
 
   const ProgramRun run = run_program_logic(built.texts, clock);

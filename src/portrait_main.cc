@@ -29,18 +29,22 @@ const char kUsage[] =
     "builder's check (and --check, when given); otherwise nothing is written.\n"
     "\n"
     "PICTURE is an image (PNG, JPEG, GIF, WebP, TIFF, SVG, HEIF/AVIF, PBM/PGM/PPM;\n"
-    "told by content, not by name) or a text picture. In an image, dark becomes\n"
-    "code, middle tones fill, light and transparent blank;\n"
-    "the image is scaled to the narrowest width that holds the program. In a\n"
-    "text picture ' ' is a blank cell, '.' a fill cell, any other printable\n"
-    "character a code cell; it is used as drawn, or scaled up like an image when\n"
-    "it has too few code cells (or with --width).\n"
+    "told by content, not by name) or a text picture. An image is drawn as its\n"
+    "figure (what is not transparent or the colour at its border) in code, fill\n"
+    "and blank cells, regions of different colour apart (with --levels or\n"
+    "--invert by lightness: dark code, middle tones fill, light blank), at the\n"
+    "narrowest width that holds the program. In a text picture ' ' is a blank\n"
+    "cell, '.' a fill cell, any other printable character a code cell; it is\n"
+    "used as drawn, or scaled up like an image when it has too few code cells\n"
+    "(or with --width).\n"
     "\n"
     "options:\n"
     "  -o, --output OUT.cpp  where to write the program; - or no -o: standard output\n"
     "  --time T              clock value in seconds to print at (default: now)\n"
     "  --width N             width in cells to scale to (default: the narrowest that fits,\n"
-    "                        at most 80)\n"
+    "                        80 or fewer where the picture allows)\n"
+    "  --max-width N         the widest the default may go (default: 160); a picture that\n"
+    "                        needs more is refused\n"
     "  --levels LOW,HIGH     lightness thresholds in 0..1 between code, fill and blank\n"
     "                        (default: adapted to each image)\n"
     "  --invert              light parts of the image become code (for light-on-dark art)\n"
@@ -151,6 +155,8 @@ int main(int argc, char** argv) {
       clock = parse_number(arg, value(), 0, 1L << 62);
     } else if (arg == "--width") {
       fit.columns = static_cast<int>(parse_number(arg, value(), 1, 1000));
+    } else if (arg == "--max-width") {
+      fit.max_columns = static_cast<int>(parse_number(arg, value(), 1, 1000));
     } else if (arg == "--levels") {
       parse_levels(value(), fit.cells);
     } else if (arg == "--max-pixels") {
@@ -184,12 +190,8 @@ int main(int argc, char** argv) {
       const portrait::FittedImage fitted =
           portrait::fit_image(image, picture_path, logic, logic_name, fit);
       built = portrait::finish_program(fitted.program, clock);
-      if (fitted.code_bias > 0) {
-        std::fprintf(stderr,
-                     "portrait: %s has too little dark for the program; drew the darker %d%% of "
-                     "its middle tones as code\n",
-                     picture_path.c_str(), static_cast<int>(fitted.code_bias * 100));
-      }
+      const std::string note = portrait::describe_holding(fitted, picture_path);
+      if (!note.empty()) std::fprintf(stderr, "portrait: %s\n", note.c_str());
     } else {
       if (fit.cells.has_levels || fit.cells.invert) {
         usage_error("--levels and --invert are for images; " + picture_path + " is a text picture");
@@ -211,7 +213,10 @@ int main(int argc, char** argv) {
         const portrait::FittedImage fitted = portrait::fit_image(
             portrait::picture_to_image(picture), picture_path, logic, logic_name, fit);
         built = portrait::finish_program(fitted.program, clock);
-        if (!fit.columns) {
+        const std::string note = portrait::describe_holding(fitted, picture_path);
+        if (!note.empty()) {
+          std::fprintf(stderr, "portrait: %s\n", note.c_str());
+        } else if (!fit.columns) {
           std::fprintf(stderr,
                        "portrait: %s has too few code cells as drawn; scaled to %d columns\n",
                        picture_path.c_str(), fitted.columns);

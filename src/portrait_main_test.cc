@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "file_io.h"
@@ -67,9 +70,8 @@ TEST(Command, WritesTheProgramAndIsReproducible) {
 TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
   TempDir dir;
   const std::string out = dir.path + "/out.cpp";
-  std::string small;
-  for (int row = 0; row < 10; ++row) small += std::string(15, '#') + std::string(45, ' ') + "#\n";
-  write_file_atomically(dir.path + "/small.txt", small);
+  write_file_atomically(dir.path + "/small.txt", "....\n .. \n");
+  const std::string moon = std::string(PORTRAIT_SOURCE_DIR) + "/examples/moon.pgm";
   write_file_atomically(dir.path + "/control.txt", "##\n#\x01#\n");
   write_file_atomically(out, "precious");
   const struct {
@@ -79,6 +81,8 @@ TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
       {{dir.path + "/missing.txt", "-o", out}, "missing.txt: cannot read"},
       {{dir.path, "-o", out}, "is a directory"},
       {{dir.path + "/small.txt", "-o", out}, "code cells"},
+      {{moon, "-o", out, "--max-width", "16"}, "within 16 columns"},
+      {{moon, "-o", out, "--max-width", "wide"}, "--max-width wants"},
       {{dir.path + "/control.txt", "-o", out}, "control.txt:2:2: byte 0x01"},
       {{kPicture, "-o", out, "--time", "soon"}, "--time wants"},
       {{"-o", out}, "name a PICTURE"},
@@ -119,6 +123,82 @@ TEST(Command, ScalesATextPictureTooSmallAsDrawn) {
   }
   EXPECT_LE(widest, 80u);
   EXPECT_GT(widest, 40u);
+}
+
+// An RGBA PNG file whose pixel (x, y) is paint(x, y), as {red, green, blue, alpha}.
+std::string rgba_png(int width, int height,
+                     const std::function<std::array<int, 4>(int x, int y)>& paint) {
+  TestPixels pixels;
+  pixels.width = width;
+  pixels.height = height;
+  pixels.bands = 4;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int sample : paint(x, y)) pixels.samples.push_back(static_cast<std::uint8_t>(sample));
+    }
+  }
+  return encode_image(pixels, ".png");
+}
+
+bool in_ellipse(int x, int y, double cx, double cy, double rx, double ry) {
+  const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+  return dx * dx + dy * dy <= 1;
+}
+
+// Pictures a user has that the builder used to refuse, or drew past recognition: each builds
+// with default options, at most 160 columns wide (less where given), and says what it did to
+// make the picture hold the program when it did anything.
+TEST(Command, BuildsPicturesOnceRefused) {
+  TempDir dir;
+  const std::array<int, 4> white{255, 255, 255, 255}, clear{0, 0, 0, 0};
+  const struct {
+    const char* name;
+    std::string png;
+    std::size_t widest;
+    const char* note;  // on standard error, or "" for none
+  } cases[] = {
+      // An orange crab on white: all of it a middle tone by lightness, once fill. As code, an
+      // ellipse holds the program at about 94 columns.
+      {"crab.png", rgba_png(300, 200, [&](int x, int y) {
+         return in_ellipse(x, y, 150, 100, 120, 70) ? std::array<int, 4>{235, 120, 40, 255}
+                                                    : white;
+       }), 100, ""},
+      // A light-blue folder with a darker house on it, on transparency.
+      {"folder.png", rgba_png(64, 48, [&](int x, int y) {
+         if (x < 2 || x >= 62 || y < 4 || y >= 44) return clear;
+         return x >= 24 && x < 40 && y >= 16 && y < 36 ? std::array<int, 4>{40, 80, 160, 255}
+                                                       : std::array<int, 4>{150, 190, 230, 255};
+       }), 160, ""},
+      // A logo 2.7 times as wide as tall, in thin dark letters.
+      {"logo.png", rgba_png(540, 200, [&](int x, int y) {
+         const bool letter = y > 40 && y < 160 && x > 20 && x < 520 && x % 60 < 8;
+         const bool bar = (y > 40 && y < 48) && x > 20 && x < 520;
+         return letter || bar ? std::array<int, 4>{20, 20, 60, 255} : white;
+       }), 160, "a plate of code"},
+      // A circle drawn in a line of one pixel.
+      {"ring.png", rgba_png(400, 400, [&](int x, int y) {
+         const bool line = std::abs(std::hypot(x - 199.5, y - 199.5) - 180) < 0.6;
+         return line ? std::array<int, 4>{0, 0, 0, 255} : white;
+       }), 160, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string picture = dir.path + "/" + c.name, out = picture + ".cpp";
+    write_file_atomically(picture, c.png);
+    const ProcessResult result = portrait_errors({picture, "-o", out, "--time", "2"});
+    ASSERT_EQ(result.exit_status, 0) << c.name << ": " << result.output;
+    if (*c.note) {
+      EXPECT_NE(result.output.find(c.note), std::string::npos) << c.name << ": " << result.output;
+      EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << c.name << ": one line";
+    } else {
+      EXPECT_EQ(result.output, "") << c.name;
+    }
+    const std::string program = read_file(out);
+    std::size_t widest = 0, begin = 0;
+    for (std::size_t end; (end = program.find('\n', begin)) != std::string::npos; begin = end + 1) {
+      widest = std::max(widest, end - begin);
+    }
+    EXPECT_LE(widest, c.widest) << c.name;
+  }
 }
 
 // --check builds the program as C++ with $CXX and as C with $CC; a compiler
@@ -343,9 +423,7 @@ TEST(Command, WritesToStandardOutputWithoutOOrWithODash) {
 
 TEST(Command, PrintsNothingWhenItFails) {
   TempDir dir;
-  std::string small;
-  for (int row = 0; row < 10; ++row) small += std::string(15, '#') + std::string(45, ' ') + "#\n";
-  write_file_atomically(dir.path + "/small.txt", small);
+  write_file_atomically(dir.path + "/small.txt", "....\n .. \n");
   const struct {
     std::vector<std::string> args;
     std::vector<std::string> env;

@@ -31,8 +31,9 @@ struct FlushedStream {};
 FlushedStream* const stdout = nullptr;
 int fflush(FlushedStream*) { return 0; }
 
-constexpr std::size_t kDataCapacity = 20000;
+constexpr std::size_t kDataCapacity = portrait::kLargestBufferSize;
 #define SELF_TEXT_SIZE kDataCapacity
+#define SELF_BUFFER_SIZE kDataCapacity
 #define SELF_X ""
 #define SELF_F ""
 #define main run_main
@@ -127,12 +128,12 @@ ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
   const std::size_t f = kept_length(texts.f);
   const std::size_t rendered =
       f < sizeof l::source_buffer ? described_length(l::source_buffer, f) : sizeof l::output_buffer;
-  if (opening + 2 * x + joint + f >= sizeof l::source_buffer ||
-      rendered + 3 > sizeof l::output_buffer) {
+  const std::size_t buffer = std::min(texts.buffer_size, sizeof l::source_buffer);
+  if (opening + 2 * x + joint + f >= buffer || rendered + 3 > buffer) {
     throw PortraitError("the program text (" + std::to_string(opening + 2 * x + joint + f) +
                         " bytes) or its picture (" + std::to_string(rendered) +
-                        " bytes) does not fit the program's 10000-byte buffers; use a smaller "
-                        "picture");
+                        " bytes) does not fit the program's " + std::to_string(buffer) +
+                        "-byte buffers; use a smaller picture");
   }
   clear_dirty_bytes();
   std::memcpy(l::x, texts.x.data(), texts.x.size());

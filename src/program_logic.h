@@ -3,6 +3,7 @@
 #ifndef PORTRAIT_PROGRAM_LOGIC_H_
 #define PORTRAIT_PROGRAM_LOGIC_H_
 
+#include <cstddef>
 #include <string>
 
 namespace portrait {
@@ -25,7 +26,11 @@ struct BuiltInTexts {
   std::string joint_literal;
   std::string f;
   int tail_key = 0;
+  std::size_t buffer_size = 10000;  // the bound of the program's two buffers
 };
+
+// The largest buffers the builder can run a program with.
+constexpr std::size_t kLargestBufferSize = (std::size_t{1} << 20) + 4096;
 
 // What one run of the program did.
 struct ProgramRun {

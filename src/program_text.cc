@@ -20,6 +20,7 @@ const std::set<std::string> kKeptNames = {
     "stdout",    "FILE",     "NULL"};
 
 const char kTextSize[] = "SELF_TEXT_SIZE";
+const char kBufferSize[] = "SELF_BUFFER_SIZE";
 // Names the builder fills in: the literals main passes to append_text, and the key.
 const char kOpening[] = "opening_template";
 const char kJoint[] = "joint_literal";
@@ -59,7 +60,8 @@ std::string pick_short_name(const std::string& readable, std::set<char>& taken) 
 }  // namespace
 
 ProgramPieces read_program_logic(const std::string& logic, const std::string& name,
-                                 const std::string& forbidden_letters) {
+                                 const std::string& forbidden_letters,
+                                 std::size_t buffer_size) {
   ProgramPieces pieces;
   std::vector<Token> tokens;
   for (Token& token : lex_cpp(logic, name)) {
@@ -100,9 +102,13 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
 
   int piece = 0;  // 0: opening, 1: joint, 2: tail
   const Token* x_token = nullptr;
-  for (const Token& token : tokens) {
+  for (Token& token : tokens) {
     ProgramToken out;
     if (token.text == kTextSize) continue;
+    if (token.text == kBufferSize) {
+      pieces.buffer_size = buffer_size;
+      token.text = std::to_string(buffer_size);
+    }
     if (token.text == kX || token.text == kF) {
       if (piece != (token.text == kX ? 0 : 1)) {
         throw PortraitError(
@@ -123,7 +129,7 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
       out.text = pieces.names[token.text];
     } else if (token.kind == TokenKind::kIdentifier && token.text.compare(0, 5, "SELF_") == 0) {
       throw PortraitError(where(name, token) + "unknown placeholder " + token.text +
-                          "; use SELF_X, SELF_F or SELF_TEXT_SIZE");
+                          "; use SELF_X, SELF_F, SELF_TEXT_SIZE or SELF_BUFFER_SIZE");
     } else {
       out.text = token.text;
     }

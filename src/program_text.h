@@ -2,6 +2,7 @@
 #ifndef PORTRAIT_PROGRAM_TEXT_H_
 #define PORTRAIT_PROGRAM_TEXT_H_
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,12 +24,18 @@ struct ProgramPieces {
   std::vector<ProgramToken> joint_tokens;    // between x's literal and f's
   std::vector<ProgramToken> tail_tokens;     // after f's literal
   std::map<std::string, std::string> names;  // readable name -> one-character name
+  std::size_t buffer_size = 0;               // what SELF_BUFFER_SIZE became; 0 if unused
 };
 
+// The bound of the program's two buffers unless a picture needs more.
+constexpr std::size_t kLeastBufferSize = 10000;
+
 // Reads the readable logic; `name` is its file name for error messages. The
-// one-character names avoid the letters in `forbidden_letters`.
+// one-character names avoid the letters in `forbidden_letters`; SELF_BUFFER_SIZE
+// becomes `buffer_size`.
 ProgramPieces read_program_logic(const std::string& logic, const std::string& name,
-                                 const std::string& forbidden_letters = "");
+                                 const std::string& forbidden_letters = "",
+                                 std::size_t buffer_size = kLeastBufferSize);
 
 }  // namespace portrait
 

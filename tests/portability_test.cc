@@ -131,8 +131,8 @@ const std::vector<Source>& sources() {
         {"pngtest.ppm",
          tools().test_data + "/pngtest.ppm",
          {"--width", "110", "--levels", "0.4,0.8"}},
-        {"cmake-small-logo.pbm", tools().test_data + "/cmake-small-logo.pbm", {"--width", "88"}},
-        {"cmake-small-logo.pgm", tools().test_data + "/cmake-small-logo.pgm", {"--width", "99"}},
+        {"cmake-small-logo.pbm", tools().test_data + "/cmake-small-logo.pbm", {}},
+        {"cmake-small-logo.pgm", tools().test_data + "/cmake-small-logo.pgm", {}},
         {"columns.txt", dir.file("columns.txt"), {}},
     };
     // Each picture's program at clock 33 ('?' both), the worst case for

@@ -1,0 +1,41 @@
+// Fill cells in every picture built from an image, so that every program shows the clock.
+#ifndef PORTRAIT_CLOCK_FILL_H_
+#define PORTRAIT_CLOCK_FILL_H_
+
+#include <cstddef>
+
+#include "picture.h"
+
+namespace portrait {
+
+// Shortest fill run that shows inside a string literal: a plus mark at either end and at
+// least one fill character between them.
+constexpr std::size_t kShortestShownFill = 3;
+
+// Fill cells the program will show whatever the text around them: those in runs of at least
+// kShortestShownFill cells with code before them on their row. (The layout draws shorter
+// runs, and runs before a row's first code, blank where the text is inside a literal.)
+std::size_t shown_fill_cells(const Picture& picture);
+
+// Turns up to `most` code cells into fill where they lie deepest inside the picture's code,
+// at least two cells from its edge, in runs that show; returns how many.
+std::size_t fill_deep_interior(Picture& picture, std::size_t most);
+
+// Where a code run ends in blank, turns up to `most` of the blank cells just after it into
+// fill, a shadow to the right of the figure's strokes, the widest strokes first; returns how
+// many.
+std::size_t shade_strokes(Picture& picture, std::size_t most);
+
+// Where a blank run ends in code, with code before it on its row, turns up to `most` of the
+// code cells just after it into fill, a shadow inside the code to the right of each hole, the
+// widest holes first; returns how many. For a figure cut out of a plate of code.
+std::size_t shade_holes(Picture& picture, std::size_t most);
+
+// Gives a picture whose fill that shows is less than one in forty of its code and fill cells
+// some more, up to one in thirty: deep inside its code where it has room, else as a shadow beside its strokes (or,
+// when `figure_is_blank`, inside the code beside its holes).
+void show_the_clock(Picture& picture, bool figure_is_blank);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_CLOCK_FILL_H_

@@ -1,0 +1,59 @@
+#include "figure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace portrait {
+
+long figure_rows(const PixelBox& box, int columns) {
+  if (box.empty()) return 0;
+  return std::max(1L, std::lround(static_cast<double>(columns) * box.height() / box.width() / 2));
+}
+
+FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns) {
+  FigureSampler sampler;
+  sampler.code_cells_needed = code_cells_needed;
+  sampler.raster = working_raster(image, kWorkingPixels);
+  sampler.ground = find_ground(sampler.raster);
+  const std::vector<bool> ground = ground_mask(sampler.raster, sampler.ground);
+  sampler.tones = find_tones(sampler.raster, ground);
+  PixelBox box{sampler.raster.width, sampler.raster.height, 0, 0};
+  for (int y = 0; y < sampler.raster.height; ++y) {
+    for (int x = 0; x < sampler.raster.width; ++x) {
+      if (ground[static_cast<std::size_t>(y) * sampler.raster.width + x]) continue;
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1);
+      box.bottom = std::max(box.bottom, y + 1);
+    }
+  }
+  if (box.empty()) return sampler;
+  sampler.box = box;
+  const double cells = static_cast<double>(columns) * figure_rows(box, columns);
+  const double share = std::min(1.0, 1.1 * code_cells_needed / cells);
+  sampler.kinds = choose_kinds(sampler.tones, sampler.ground, share,
+                               static_cast<long>(box.width()) * box.height(),
+                               static_cast<double>(box.width()) / columns);
+  return sampler;
+}
+
+Picture draw_figure(const FigureSampler& sampler, int columns) {
+  Picture picture;
+  if (sampler.box.empty() || columns < 1) return picture;
+  const long rows = figure_rows(sampler.box, columns);
+  const int labels = static_cast<int>(sampler.tones.tones.size()) + 1;
+  const std::vector<std::uint8_t> shown = cell_labels(
+      sampler.tones.labels, sampler.raster.width, sampler.box, columns, static_cast<int>(rows), labels);
+  picture.rows.assign(static_cast<std::size_t>(rows), std::vector<Cell>(columns, Cell::kBlank));
+  for (long r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const std::uint8_t label = shown[static_cast<std::size_t>(r) * columns + c];
+      if (label != kGroundLabel) picture.rows[r][c] = sampler.kinds[label - 1];
+    }
+  }
+  trim_picture(picture);
+  return picture;
+}
+
+}  // namespace portrait

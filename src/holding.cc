@@ -1,0 +1,93 @@
+#include "holding.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace portrait {
+
+Picture thicken_strokes(const Picture& picture) {
+  Picture thick = picture;
+  for (std::size_t r = 0; r < picture.rows.size(); ++r) {
+    const auto& row = picture.rows[r];
+    auto& out = thick.rows[r];
+    out.resize(row.size() + 1, Cell::kBlank);
+    for (std::size_t c = 0; c < out.size(); ++c) {
+      if (c < row.size() && row[c] != Cell::kBlank) continue;
+      const bool left = c > 0 && row[c - 1] == Cell::kCode;
+      const bool right = c + 1 < row.size() && row[c + 1] == Cell::kCode;
+      if (left || right) out[c] = Cell::kCode;
+    }
+  }
+  trim_picture(thick);
+  return thick;
+}
+
+Picture fill_enclosed_interiors(const Picture& picture) {
+  // Flood the blank and fill cells from a frame one cell outside the picture.
+  const std::size_t rows = picture.rows.size() + 2, width = picture_width(picture) + 2;
+  auto open = [&](std::size_t r, std::size_t c) {
+    if (r == 0 || c == 0 || r + 1 == rows || c + 1 == width) return true;
+    const auto& row = picture.rows[r - 1];
+    return c - 1 >= row.size() || row[c - 1] != Cell::kCode;
+  };
+  std::vector<bool> outside(rows * width, false);
+  std::vector<std::size_t> stack{0};
+  outside[0] = true;
+  while (!stack.empty()) {
+    const std::size_t i = stack.back();
+    stack.pop_back();
+    const std::size_t r = i / width, c = i % width;
+    const std::size_t next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
+    for (const auto& n : next) {
+      if (n[0] >= rows || n[1] >= width) continue;  // wrapped below zero, or past the frame
+      const std::size_t j = n[0] * width + n[1];
+      if (!outside[j] && open(n[0], n[1])) {
+        outside[j] = true;
+        stack.push_back(j);
+      }
+    }
+  }
+  Picture filled = picture;
+  for (std::size_t r = 0; r < picture.rows.size(); ++r) {
+    auto& row = filled.rows[r];
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (row[c] == Cell::kBlank && !outside[(r + 1) * width + c + 1]) row[c] = Cell::kCode;
+    }
+  }
+  return filled;
+}
+
+Picture cut_out_of_plate(const Picture& picture, int width, std::size_t code_cells) {
+  const int inner = static_cast<int>(picture_width(picture));
+  // Fill is kept where it is a detail; a picture of mostly fill would leave the plate no code.
+  const bool keep_fill = 4 * count_cells(picture, Cell::kFill) <= count_cells(picture, Cell::kCode);
+  const int left = std::max(0, (width - inner) / 2);
+  const int plate_width = std::max(width, inner);
+  std::vector<std::vector<Cell>> middle;
+  for (const auto& row : picture.rows) {
+    std::vector<Cell> out(static_cast<std::size_t>(plate_width), Cell::kCode);
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      out[left + c] = row[c] == Cell::kCode                ? Cell::kBlank
+                      : row[c] == Cell::kFill && keep_fill ? Cell::kFill
+                                                           : Cell::kCode;
+    }
+    middle.push_back(std::move(out));
+  }
+  std::size_t code = 0;
+  for (const auto& row : middle) code += static_cast<std::size_t>(std::count(row.begin(), row.end(), Cell::kCode));
+  // At least a row of plate above and below, more until the code suffices.
+  int above = 1, below = 1;
+  code += 2 * static_cast<std::size_t>(plate_width);
+  while (code < code_cells) {
+    (above <= below ? above : below) += 1;
+    code += static_cast<std::size_t>(plate_width);
+  }
+  Picture plate;
+  const std::vector<Cell> solid(static_cast<std::size_t>(plate_width), Cell::kCode);
+  plate.rows.assign(static_cast<std::size_t>(above), solid);
+  plate.rows.insert(plate.rows.end(), middle.begin(), middle.end());
+  plate.rows.insert(plate.rows.end(), static_cast<std::size_t>(below), solid);
+  return plate;
+}
+
+}  // namespace portrait

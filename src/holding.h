@@ -1,0 +1,34 @@
+// Making a picture hold the program when its figure alone has too few code cells.
+#ifndef PORTRAIT_HOLDING_H_
+#define PORTRAIT_HOLDING_H_
+
+#include <cstddef>
+
+#include "picture.h"
+
+namespace portrait {
+
+// What was done to a picture whose figure alone does not hold the program.
+enum class Holding {
+  kAsDrawn,          // nothing
+  kThickened,        // its strokes were drawn a cell wider
+  kInteriorsFilled,  // blank areas enclosed by the figure were drawn as code
+  kPlate,            // it was cut out of a plate of code
+};
+
+// Blank cells beside code, left or right, become code.
+Picture thicken_strokes(const Picture& picture);
+
+// Blank cells that the outside of the picture cannot reach through blank or fill cells
+// become code.
+Picture fill_enclosed_interiors(const Picture& picture);
+
+// The picture cut out of a rectangle of code `width` cells wide (the picture centred in it):
+// what was blank becomes code, code becomes blank, fill stays fill (or becomes code, when
+// there is more than a quarter as much fill as code). The plate has a margin of
+// at least one row above and below and grows by rows until it has `code_cells` code cells.
+Picture cut_out_of_plate(const Picture& picture, int width, std::size_t code_cells);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_HOLDING_H_

@@ -1,0 +1,44 @@
+// Small colour images painted pixel by pixel, for the tests of the cell stage.
+#ifndef PORTRAIT_PAINTED_IMAGE_FOR_TESTS_H_
+#define PORTRAIT_PAINTED_IMAGE_FOR_TESTS_H_
+
+#include <cstdint>
+#include <functional>
+
+#include "image.h"
+
+namespace portrait {
+
+struct Rgba {
+  int red, green, blue, alpha = 255;
+};
+
+constexpr Rgba kWhite{255, 255, 255}, kBlack{0, 0, 0}, kClear{0, 0, 0, 0};
+
+// An image whose pixel (x, y) is paint(x, y), with its colour, lightness and opacity filled in.
+inline Image painted_image(int width, int height, const std::function<Rgba(int x, int y)>& paint) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgba p = paint(x, y);
+      const auto r = static_cast<std::uint8_t>(p.red), g = static_cast<std::uint8_t>(p.green),
+                 b = static_cast<std::uint8_t>(p.blue);
+      image.rgb.insert(image.rgb.end(), {r, g, b});
+      image.luminance.push_back(luminance_from_rgb8(r, g, b));
+      image.alpha.push_back(p.alpha / 255.0f);
+    }
+  }
+  return image;
+}
+
+// Whether (x, y) lies inside the ellipse of centre (cx, cy) and radii rx, ry.
+inline bool inside_ellipse(int x, int y, double cx, double cy, double rx, double ry) {
+  const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+  return dx * dx + dy * dy <= 1;
+}
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_PAINTED_IMAGE_FOR_TESTS_H_

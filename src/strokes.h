@@ -1,0 +1,32 @@
+// Deciding which region each cell shows, so that thin strokes keep their cells.
+#ifndef PORTRAIT_STROKES_H_
+#define PORTRAIT_STROKES_H_
+
+#include <cstdint>
+#include <vector>
+
+namespace portrait {
+
+// A rectangle of raster pixels, end exclusive.
+struct PixelBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
+// Most labels a raster may have (the ground and the figure's tones).
+constexpr int kMostLabels = 8;
+
+// The label each of columns x rows cells over `box` of a label raster (raster_width pixels a
+// row, labels below `labels`) shows, row by row. A cell shows the label that covers most of
+// it, except where a thin stroke crosses it: a label that at this size would lose most of its
+// pixels to its neighbours (lines, outlines, small text) takes every cell it crosses from side
+// to side or top to bottom (more than half of its pixel rows or columns), so a line one pixel
+// wide keeps a line of cells.
+std::vector<std::uint8_t> cell_labels(const std::vector<std::uint8_t>& raster, int raster_width,
+                                      const PixelBox& box, int columns, int rows, int labels);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_STROKES_H_
