@@ -29,6 +29,9 @@ std::string describe_holding(const FittedImage& fitted, const std::string& path)
       break;
     case Holding::kThickened:
       return path + ": too thin to hold the program as drawn; drew its strokes a cell thicker" + at;
+    case Holding::kThickenedTwice:
+      return path + ": too thin to hold the program as drawn; drew its strokes two cells thicker" +
+             at;
     case Holding::kInteriorsFilled:
       return path + ": too thin to hold the program as drawn; filled its enclosed areas with code" +
              at;
@@ -93,6 +96,9 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
       case Holding::kThickened:
         picture = columns > 1 ? thicken_strokes(as_drawn(columns - 1)) : Picture{};
         break;
+      case Holding::kThickenedTwice:
+        picture = columns > 2 ? thicken_strokes(thicken_strokes(as_drawn(columns - 2))) : Picture{};
+        break;
       case Holding::kInteriorsFilled:
         picture = fill_enclosed_interiors(as_drawn(columns));
         break;
@@ -139,7 +145,8 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
   };
 
   const std::vector<Holding> ways = {Holding::kAsDrawn, Holding::kThickened,
-                                     Holding::kInteriorsFilled, Holding::kPlate};
+                                     Holding::kThickenedTwice, Holding::kInteriorsFilled,
+                                     Holding::kPlate};
   const std::vector<double> biases = by_lightness && !options.cells.has_levels
                                          ? std::vector<double>{0, 0.25, 0.5, 0.75}
                                          : std::vector<double>{0};
@@ -191,7 +198,8 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
       if (narrowest(Holding::kAsDrawn, 1, bound)) return fitted;
     }
   }
-  for (Holding holding : {Holding::kThickened, Holding::kInteriorsFilled}) {
+  for (Holding holding :
+       {Holding::kThickened, Holding::kThickenedTwice, Holding::kInteriorsFilled}) {
     for (int bound : bounds) {
       for (double next_bias : biases) {
         bias = next_bias;

@@ -12,6 +12,7 @@ namespace portrait {
 enum class Holding {
   kAsDrawn,          // nothing
   kThickened,        // its strokes were drawn a cell wider
+  kThickenedTwice,   // its strokes were drawn two cells wider
   kInteriorsFilled,  // blank areas enclosed by the figure were drawn as code
   kPlate,            // it was cut out of a plate of code
 };
