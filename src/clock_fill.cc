@@ -50,7 +50,8 @@ std::size_t shade(Picture& picture, std::vector<Edge> edges, std::size_t most) {
   std::size_t turned = 0;
   for (const Edge& edge : edges) {
     if (turned >= most) break;
-    const std::size_t room = edge.row_ends ? edge.after : edge.after - std::min<std::size_t>(1, edge.after);
+    const std::size_t room =
+        edge.row_ends ? edge.after : edge.after - std::min<std::size_t>(1, edge.after);
     const std::size_t length = std::min<std::size_t>(4, room);
     if (length < kShortestShownFill) continue;
     auto& row = picture.rows[edge.row];

@@ -32,8 +32,8 @@ std::size_t shade_strokes(Picture& picture, std::size_t most);
 std::size_t shade_holes(Picture& picture, std::size_t most);
 
 // Gives a picture whose fill that shows is less than one in forty of its code and fill cells
-// some more, up to one in thirty: deep inside its code where it has room, else as a shadow beside its strokes (or,
-// when `figure_is_blank`, inside the code beside its holes).
+// some more, up to one in thirty: deep inside its code where it has room, else as a shadow beside
+// its strokes (or, when `figure_is_blank`, inside the code beside its holes).
 void show_the_clock(Picture& picture, bool figure_is_blank);
 
 }  // namespace portrait

@@ -17,11 +17,12 @@ TEST(ClockFill, CountsOnlyFillThatShows) {
     std::size_t shown;
   } cases[] = {
       {"#...#\n", 3},
-      {"#..#\n", 0},        // too short for its marks
+      {"#..#\n", 0},           // too short for its marks
       {"...#\n#   ...\n", 3},  // the first row's fill comes before its code
       {"## .... # ...\n", 7},
   };
-  for (const auto& c : cases) EXPECT_EQ(shown_fill_cells(picture_of(c.picture)), c.shown) << c.picture;
+  for (const auto& c : cases)
+    EXPECT_EQ(shown_fill_cells(picture_of(c.picture)), c.shown) << c.picture;
 }
 
 TEST(ClockFill, EachPlaceForFillChangesOnlyWhatItSays) {
@@ -32,7 +33,8 @@ TEST(ClockFill, EachPlaceForFillChangesOnlyWhatItSays) {
     std::string before, after;
   } cases[] = {
       // The cells farthest inside the code, two from its edge, in runs that show.
-      {"deep interior", fill_deep_interior, 100, "#########\n#########\n#########\n#########\n#########\n",
+      {"deep interior", fill_deep_interior, 100,
+       "#########\n#########\n#########\n#########\n#########\n",
        "#########\n#########\n##.....##\n#########\n#########\n"},
       // A shadow right of each stroke, the widest first, a blank kept before the next stroke.
       {"strokes", shade_strokes, 4, "##     #\n###      #\n", "##     #\n###....  #\n"},
