@@ -119,8 +119,13 @@ def thumbnail(path, kind, height):
         views = os.path.join(os.path.dirname(os.path.dirname(path)), "views")
         os.makedirs(views, exist_ok=True)
         png = os.path.join(views, os.path.basename(path) + ".png")
-        if not os.path.exists(png):
-            subprocess.run(["convert", "-background", "none", path + ("[0]" if kind != "svg" else ""),
+        if not os.path.exists(png) and kind == "svg":
+            # ImageMagick's own SVG renderer draws gradients black; librsvg, which the builder
+            # reads SVG with too, draws them as they are.
+            subprocess.run(["rsvg-convert", "--keep-aspect-ratio", "--width", "600", "--height",
+                            "600", "--output", png, path], check=True, capture_output=True)
+        elif not os.path.exists(png):
+            subprocess.run(["convert", "-background", "none", path + "[0]",
                             "-resize", "600x600>", png], check=True, capture_output=True)
         im = Image.open(png).convert("RGBA")
         # A checker shows transparency.
