@@ -13,10 +13,6 @@ namespace {
 // Colours closer than this to the ground's are ground, when reached from the border.
 constexpr float kGroundTolerance = 14;
 
-double srgb_to_linear(double encoded) {
-  return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
-}
-
 double lab_curve(double t) {
   constexpr double kEpsilon = 216.0 / 24389, kKappa = 24389.0 / 27;
   return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16) / 116;

@@ -6,16 +6,15 @@
 
 namespace portrait {
 
+double srgb_to_linear(double encoded) {
+  return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
+
 namespace {
 
 // Both sRGB curves are tabulated at this many even steps and interpolated linearly between them,
 // which stays within 2e-5 of the exact curves and keeps the tables small enough for the cache.
 constexpr int kCurveSteps = 4096;
-
-// sRGB curve from encoded value to linear light, both in 0..1.
-double srgb_to_linear(double encoded) {
-  return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
-}
 
 // sRGB curve from linear light to encoded value, both in 0..1.
 double linear_to_srgb(double linear) {

@@ -28,6 +28,9 @@ constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 26;
 // Whether a width and height are within the limits above (and positive).
 bool image_size_allowed(std::int64_t width, std::int64_t height);
 
+// The sRGB curve from an encoded value to linear light, both in 0..1.
+double srgb_to_linear(double encoded);
+
 // Lightness of an sRGB colour given as 16-bit samples (0..65535), in 0..1.
 // The samples are linearised with the sRGB curve, weighted with the Rec. 709 coefficients
 // (0.2126 R + 0.7152 G + 0.0722 B) and the resulting relative luminance is encoded back with
