@@ -7,34 +7,48 @@
 namespace portrait {
 namespace {
 
+// Cells [begin, end) of one row, all of one kind.
+struct Run {
+  Cell kind;
+  std::size_t begin, end;
+  std::size_t length() const { return end - begin; }
+};
+
+// The runs of one row, left to right.
+std::vector<Run> runs_of(const std::vector<Cell>& row) {
+  std::vector<Run> runs;
+  for (std::size_t c = 0; c < row.size();) {
+    std::size_t end = c;
+    while (end < row.size() && row[end] == row[c]) ++end;
+    runs.push_back({row[c], c, end});
+    c = end;
+  }
+  return runs;
+}
+
 // A place where a run of one kind meets the next run on its row.
 struct Edge {
   std::size_t row;
   std::size_t at;      // first cell after the run
   std::size_t before;  // length of the run that ends here
-  std::size_t after;   // cells of the other kind that follow (up to the next other cell)
+  std::size_t after;   // length of the run that follows
   bool row_ends;       // the following run reaches the end of the row
 };
 
 // Every place on every row where a run of `ending` is followed by a run of `following`,
-// with code somewhere before it on the row.
+// with code before it on the row (the ending run itself, when it is code).
 std::vector<Edge> find_edges(const Picture& picture, Cell ending, Cell following) {
   std::vector<Edge> edges;
   for (std::size_t r = 0; r < picture.rows.size(); ++r) {
-    const auto& row = picture.rows[r];
+    const std::vector<Run> runs = runs_of(picture.rows[r]);
     bool code_before = false;
-    for (std::size_t c = 0; c < row.size();) {
-      std::size_t end = c;
-      while (end < row.size() && row[end] == row[c]) ++end;
-      if (row[c] == ending && end < row.size() && row[end] == following) {
-        std::size_t next = end;
-        while (next < row.size() && row[next] == following) ++next;
-        if (code_before || ending == Cell::kCode) {
-          edges.push_back({r, end, end - c, next - end, next == row.size()});
-        }
+    for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+      if (runs[i].kind == Cell::kCode) code_before = true;
+      const Run& next = runs[i + 1];
+      if (code_before && runs[i].kind == ending && next.kind == following) {
+        edges.push_back(
+            {r, next.begin, runs[i].length(), next.length(), next.end == picture.rows[r].size()});
       }
-      if (row[c] == Cell::kCode) code_before = true;
-      c = end;
     }
   }
   // The longest runs first; among equals, the rows spread top to bottom as they come.
@@ -44,14 +58,13 @@ std::vector<Edge> find_edges(const Picture& picture, Cell ending, Cell following
 }
 
 // Turns cells after each edge into fill, four where there is room and never fewer than
-// shows, until `most` are turned; `keep` cells of the following run stay as they were unless
-// the run reaches the row's end.
-std::size_t shade(Picture& picture, std::vector<Edge> edges, std::size_t most) {
+// show, until `most` are turned; the following run keeps its last cell unless it reaches
+// the row's end, so that fill never joins the next run.
+std::size_t shade(Picture& picture, const std::vector<Edge>& edges, std::size_t most) {
   std::size_t turned = 0;
   for (const Edge& edge : edges) {
     if (turned >= most) break;
-    const std::size_t room =
-        edge.row_ends ? edge.after : edge.after - std::min<std::size_t>(1, edge.after);
+    const std::size_t room = edge.row_ends ? edge.after : edge.after - 1;
     const std::size_t length = std::min<std::size_t>(4, room);
     if (length < kShortestShownFill) continue;
     auto& row = picture.rows[edge.row];
@@ -67,12 +80,11 @@ std::size_t shown_fill_cells(const Picture& picture) {
   std::size_t shown = 0;
   for (const auto& row : picture.rows) {
     bool code_before = false;
-    for (std::size_t c = 0; c < row.size();) {
-      std::size_t end = c;
-      while (end < row.size() && row[end] == row[c]) ++end;
-      if (row[c] == Cell::kFill && code_before && end - c >= kShortestShownFill) shown += end - c;
-      if (row[c] == Cell::kCode) code_before = true;
-      c = end;
+    for (const Run& run : runs_of(row)) {
+      if (run.kind == Cell::kFill && code_before && run.length() >= kShortestShownFill) {
+        shown += run.length();
+      }
+      if (run.kind == Cell::kCode) code_before = true;
     }
   }
   return shown;

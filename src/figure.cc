@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace portrait {
 
@@ -13,7 +12,6 @@ long figure_rows(const PixelBox& box, int columns) {
 
 FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns) {
   FigureSampler sampler;
-  sampler.code_cells_needed = code_cells_needed;
   sampler.raster = working_raster(image, kWorkingPixels);
   sampler.ground = find_ground(sampler.raster);
   const std::vector<bool> ground = ground_mask(sampler.raster, sampler.ground);
@@ -43,8 +41,9 @@ Picture draw_figure(const FigureSampler& sampler, int columns) {
   if (sampler.box.empty() || columns < 1) return picture;
   const long rows = figure_rows(sampler.box, columns);
   const int labels = static_cast<int>(sampler.tones.tones.size()) + 1;
-  const std::vector<std::uint8_t> shown = cell_labels(
-      sampler.tones.labels, sampler.raster.width, sampler.box, columns, static_cast<int>(rows), labels);
+  const std::vector<std::uint8_t> shown =
+      cell_labels(sampler.tones.labels, sampler.raster.width, sampler.box, columns,
+                  static_cast<int>(rows), labels);
   picture.rows.assign(static_cast<std::size_t>(rows), std::vector<Cell>(columns, Cell::kBlank));
   for (long r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {

@@ -24,7 +24,6 @@ struct FigureSampler {
   Tones tones;
   std::vector<Cell> kinds;  // per tone
   PixelBox box;             // the smallest rectangle holding the whole figure
-  std::size_t code_cells_needed = 0;
 };
 
 // Finds the image's ground and tones and chooses the tones' kinds so that the figure's code

@@ -182,9 +182,10 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
       std::size_t short_by = 0;
       if (holds(holding, columns, &short_by)) return true;
       const std::size_t code_cells = code_cells_at(holding, columns);
-      columns = short_by > 0 ? std::max(columns + 1, narrowest_with(code_cells + short_by,
-                                                                    columns + 1, high + 1))
-                             : columns + 1;
+      columns =
+          short_by > 0
+              ? std::max(columns + 1, narrowest_with(code_cells + short_by, columns + 1, high + 1))
+              : columns + 1;
     }
     return false;
   };
@@ -216,7 +217,8 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
                             ? 1.0
                             : static_cast<double>(picture_width(natural)) / natural.rows.size();
   const int plate_from = std::min(
-      limit, std::max(60, static_cast<int>(std::sqrt(1.2 * static_cast<double>(typical_code_cells(least)) * aspect))));
+      limit, std::max(60, static_cast<int>(std::sqrt(
+                              1.2 * static_cast<double>(typical_code_cells(least)) * aspect))));
   if (narrowest(Holding::kPlate, plate_from, limit)) return fitted;
   if (count_cells(picture_at(Holding::kAsDrawn, limit), Cell::kCode) == 0 &&
       count_cells(picture_at(Holding::kAsDrawn, limit), Cell::kFill) == 0) {
