@@ -32,7 +32,7 @@ void compile_and_compare(const std::string& source, const BuiltInTexts& texts,
   // The file is named for C++; a C compiler is told what it holds.
   if (language == Language::kC) command.insert(command.end(), {"-x", "c"});
   command.insert(command.end(), {source_path, "-o", binary});
-  const ProcessResult compiled = run_process(command);
+  const Outcome compiled = run_process(command);
   const std::string as = language == Language::kC ? " (as C)" : "";
   if (compiled.exit_status != 0) {
     throw PortraitError(compiler + as + " could not build the program (exit status " +
@@ -41,14 +41,14 @@ void compile_and_compare(const std::string& source, const BuiltInTexts& texts,
                         "builder: please report it with the picture");
   }
   const long before = static_cast<long>(time(nullptr));
-  const ProcessResult ran = run_process({binary});
+  const Outcome ran = run_process({binary});
   const long after = static_cast<long>(time(nullptr));
   if (ran.exit_status != 0) {
     throw PortraitError("built by " + compiler + as + ", the program exited with status " +
                         std::to_string(ran.exit_status));
   }
   for (long clock = before; clock <= after; ++clock) {
-    if (run_program_logic(texts, clock).printed == ran.output) return;
+    if (run_program_logic(texts, clock).printed == ran.out) return;
   }
   throw PortraitError("built by " + compiler + as +
                       ", the program printed something else than predicted; "

@@ -17,7 +17,6 @@
 #include "file_io.h"
 #include "image_writer_for_tests.h"
 #include "process.h"
-#include "support/run.h"
 
 namespace portrait {
 namespace {
@@ -31,14 +30,14 @@ struct TempDir {
   ~TempDir() { run_process({"rm", "-rf", path}); }
 };
 
-ProcessResult portrait(const std::vector<std::string>& args) {
+Outcome portrait(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {PORTRAIT_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_process(argv);
 }
 
 // Runs portrait with its standard error captured in place of its output.
-ProcessResult portrait_errors(const std::vector<std::string>& args) {
+Outcome portrait_errors(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null",
                                    PORTRAIT_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -46,15 +45,15 @@ ProcessResult portrait_errors(const std::vector<std::string>& args) {
 }
 
 // Runs portrait in `dir`, with `env` added, its output and errors kept apart.
-sp::Outcome portrait_in(const std::string& dir, const std::vector<std::string>& args,
+Outcome portrait_in(const std::string& dir, const std::vector<std::string>& args,
                         const std::vector<std::string>& env = {},
-                        sp::Stream out = sp::Stream::kCapture) {
-  sp::Command command;
+                        Stream out = Stream::kCapture) {
+  Command command;
   command.argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir, PORTRAIT_BINARY};
   command.argv.insert(command.argv.end(), args.begin(), args.end());
   command.env = env;
   command.out = out;
-  return sp::run(command);
+  return run(command);
 }
 
 const std::string kSource = PORTRAIT_SOURCE_DIR;
@@ -94,14 +93,14 @@ TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
       {{kPicture, "-o", out, "--frobnicate"}, "unknown option --frobnicate"},
   };
   for (const auto& c : cases) {
-    const ProcessResult result = portrait_errors(c.args);
+    const Outcome result = portrait_errors(c.args);
     EXPECT_EQ(result.exit_status, 2) << c.message;
-    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << "one line: " << result.output;
+    EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line: " << result.out;
     EXPECT_EQ(read_file(out), "precious") << c.message;
   }
   // Nothing half-written is left beside the output.
-  EXPECT_EQ(run_process({"ls", "-A", dir.path}).output, "control.txt\nout.cpp\nsmall.txt\n");
+  EXPECT_EQ(run_process({"ls", "-A", dir.path}).out, "control.txt\nout.cpp\nsmall.txt\n");
 }
 
 TEST(Command, ScalesATextPictureTooSmallAsDrawn) {
@@ -112,10 +111,10 @@ TEST(Command, ScalesATextPictureTooSmallAsDrawn) {
         std::string(8, '#') + (row > 2 && row < 6 ? "...." : "####") + std::string(8, '#') + "\n";
   }
   write_file_atomically(dir.path + "/small.txt", small);
-  const ProcessResult result =
+  const Outcome result =
       portrait_errors({dir.path + "/small.txt", "-o", dir.path + "/out.cpp", "--time", "2"});
-  EXPECT_EQ(result.exit_status, 0) << result.output;
-  EXPECT_NE(result.output.find("too few code cells as drawn; scaled to"), std::string::npos);
+  EXPECT_EQ(result.exit_status, 0) << result.out;
+  EXPECT_NE(result.out.find("too few code cells as drawn; scaled to"), std::string::npos);
   const std::string program = read_file(dir.path + "/out.cpp");
   std::size_t widest = 0, begin = 0;
   for (std::size_t end; (end = program.find('\n', begin)) != std::string::npos; begin = end + 1) {
@@ -184,13 +183,13 @@ TEST(Command, BuildsPicturesOnceRefused) {
   for (const auto& c : cases) {
     const std::string picture = dir.path + "/" + c.name, out = picture + ".cpp";
     write_file_atomically(picture, c.png);
-    const ProcessResult result = portrait_errors({picture, "-o", out, "--time", "2"});
-    ASSERT_EQ(result.exit_status, 0) << c.name << ": " << result.output;
+    const Outcome result = portrait_errors({picture, "-o", out, "--time", "2"});
+    ASSERT_EQ(result.exit_status, 0) << c.name << ": " << result.out;
     if (*c.note) {
-      EXPECT_NE(result.output.find(c.note), std::string::npos) << c.name << ": " << result.output;
-      EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << c.name << ": one line";
+      EXPECT_NE(result.out.find(c.note), std::string::npos) << c.name << ": " << result.out;
+      EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << c.name << ": one line";
     } else {
-      EXPECT_EQ(result.output, "") << c.name;
+      EXPECT_EQ(result.out, "") << c.name;
     }
     const std::string program = read_file(out);
     std::size_t widest = 0, begin = 0;
@@ -227,10 +226,10 @@ TEST(Command, CheckBuildsTheProgramAsCxxAndAsC) {
                                      "--time",
                                      "2",
                                      "--check"};
-    const ProcessResult result = run_process(argv, c.env);
+    const Outcome result = run_process(argv, c.env);
     EXPECT_EQ(result.exit_status, c.exit_status)
-        << c.env[0] << " " << c.env[1] << ": " << result.output;
-    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        << c.env[0] << " " << c.env[1] << ": " << result.out;
+    EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
   }
 }
 
@@ -271,9 +270,9 @@ TEST(Command, ReadsEveryFormatByContentWhateverItsName) {
   for (const auto& c : cases) {
     const std::string path = dir.path + "/" + c.name;
     write_file_atomically(path, c.bytes);
-    const ProcessResult result =
+    const Outcome result =
         portrait_errors({path, "-o", dir.path + "/out.cpp", "--time", "2"});
-    EXPECT_EQ(result.exit_status, 0) << c.name << ": " << result.output;
+    EXPECT_EQ(result.exit_status, 0) << c.name << ": " << result.out;
     // The same disc in every format: about the same program, in about the same shape.
     const std::string program = read_file(dir.path + "/out.cpp");
     if (first.empty()) first = program;
@@ -376,27 +375,27 @@ TEST(Command, RefusesHostilePicturesWithOneLineAndWritesNothing) {
     write_file_atomically(path, c.bytes);
     std::vector<std::string> args = {path, "-o", out};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const ProcessResult result = portrait_errors(args);
+    const Outcome result = portrait_errors(args);
     EXPECT_EQ(result.exit_status, 2) << c.name;
-    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
     if (c.options.empty()) {
-      EXPECT_EQ(result.output.rfind("portrait: " + path + ": ", 0), 0u) << result.output;
+      EXPECT_EQ(result.out.rfind("portrait: " + path + ": ", 0), 0u) << result.out;
     }
-    EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << "one line: " << result.output;
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line: " << result.out;
     EXPECT_EQ(read_file(out), "precious") << c.name;
   }
   EXPECT_FALSE(listener.connected());
   // Nothing half-written is left beside the output.
-  EXPECT_EQ(run_process({"sh", "-c", "ls -A \"$0\" | grep -c out", dir.path}).output, "1\n");
+  EXPECT_EQ(run_process({"sh", "-c", "ls -A \"$0\" | grep -c out", dir.path}).out, "1\n");
 }
 
 TEST(Command, HelpDescribesTheCommand) {
-  const ProcessResult help = portrait({"--help"});
+  const Outcome help = portrait({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.output.rfind("usage: portrait [options] PICTURE [-o OUT.cpp]\n", 0), 0u);
-  const ProcessResult version = portrait({"--version"});
+  EXPECT_EQ(help.out.rfind("usage: portrait [options] PICTURE [-o OUT.cpp]\n", 0), 0u);
+  const Outcome version = portrait({"--version"});
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.output, "portrait " PORTRAIT_VERSION "\n");
+  EXPECT_EQ(version.out, "portrait " PORTRAIT_VERSION "\n");
 }
 
 TEST(Command, WritesToStandardOutputWithoutOOrWithODash) {
@@ -410,7 +409,7 @@ TEST(Command, WritesToStandardOutputWithoutOOrWithODash) {
       {kPicture, "--time", "2", "--logic", kSource + "/program/selfportrait_logic.inc"},
   };
   for (const auto& args : cases) {
-    const sp::Outcome result = portrait_in(dir.path, args);
+    const Outcome result = portrait_in(dir.path, args);
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, program) << args[0];
@@ -418,7 +417,7 @@ TEST(Command, WritesToStandardOutputWithoutOOrWithODash) {
   // `--` lets a picture's name begin with a dash.
   run_process({"cp", kPicture, dir.path + "/-hourglass.txt"});
   EXPECT_EQ(portrait_in(dir.path, {"--time", "2", "--", "-hourglass.txt"}).out, program);
-  EXPECT_EQ(run_process({"ls", "-A", dir.path}).output, "-hourglass.txt\n");
+  EXPECT_EQ(run_process({"ls", "-A", dir.path}).out, "-hourglass.txt\n");
 }
 
 TEST(Command, PrintsNothingWhenItFails) {
@@ -437,7 +436,7 @@ TEST(Command, PrintsNothingWhenItFails) {
       {{kPicture, "--check"}, {"CXX=false"}, 1, "--check: false could not build the program"},
   };
   for (const auto& c : cases) {
-    const sp::Outcome result = portrait_in(dir.path, c.args, c.env);
+    const Outcome result = portrait_in(dir.path, c.args, c.env);
     EXPECT_EQ(result.exit_status, c.exit_status) << c.message;
     EXPECT_EQ(result.out, "") << c.message;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
@@ -449,19 +448,19 @@ TEST(Command, PrintsNothingWhenItFails) {
       portrait_in(dir.path, {kPicture, "--check", "-o", "out.cpp"}, {"CXX=false"}).exit_status, 1);
   EXPECT_EQ(read_file(dir.path + "/out.cpp"), "precious");
   // Output that cannot be written is a failure too.
-  const sp::Outcome full = portrait_in(dir.path, {kPicture}, {}, sp::Stream::kDevFull);
+  const Outcome full = portrait_in(dir.path, {kPicture}, {}, Stream::kDevFull);
   EXPECT_EQ(full.exit_status, 2);
   EXPECT_EQ(full.err, "portrait: standard output: cannot write: No space left on device\n");
 }
 
 TEST(Command, CheckBuildsAndRunsTheProgramFirst) {
   TempDir dir;
-  const sp::Outcome result = portrait_in(dir.path, {kPicture, "--check", "-o", "out.cpp"});
+  const Outcome result = portrait_in(dir.path, {kPicture, "--check", "-o", "out.cpp"});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out + result.err, "");
   EXPECT_EQ(read_file(dir.path + "/out.cpp").size(),
             read_file(kSource + "/selfportrait.cpp").size());
-  const sp::Outcome to_stdout = portrait_in(dir.path, {kPicture, "--check", "--time", "2"});
+  const Outcome to_stdout = portrait_in(dir.path, {kPicture, "--check", "--time", "2"});
   EXPECT_EQ(to_stdout.exit_status, 0) << to_stdout.err;
   EXPECT_EQ(to_stdout.out, read_file(kSource + "/selfportrait.cpp"));
 }

@@ -35,18 +35,18 @@ std::string compile_and_run(const std::string& source, const std::string& compil
   char dir_template[] = "/tmp/portrait_test_XXXXXX";
   const std::string dir = mkdtemp(dir_template);
   write_file_atomically(dir + "/p.cpp", source);
-  const ProcessResult compiled =
+  const Outcome compiled =
       run_process({compiler, "-std=" + standard, "-Wall", "-Wextra", "-pedantic-errors", "-Werror",
                    dir + "/p.cpp", "-o", dir + "/p"});
   EXPECT_EQ(compiled.exit_status, 0) << compiler << " -std=" << standard;
-  const ProcessResult run =
+  const Outcome run =
       run_process({dir + "/p"}, {"LD_PRELOAD=" PORTRAIT_FAKETIME_LIBRARY, "FAKETIME_FMT=%s",
                                  "FAKETIME=" + std::to_string(clock)});
   EXPECT_EQ(run.exit_status, 0);
   unlink((dir + "/p.cpp").c_str());
   unlink((dir + "/p").c_str());
   rmdir(dir.c_str());
-  return run.output;
+  return run.out;
 }
 
 TEST(BuiltPrograms, CompileCleanlyAndPrintThemselves) {

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "support/run.h"
 #include "support/selfportrait.h"
 
 namespace sp {

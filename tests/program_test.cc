@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/run.h"
 #include "support/selfportrait.h"
 
 namespace sp {

@@ -12,9 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
+#include "process.h"
 
 namespace sp {
+
+// The builder's runner of other programs, under the names the tests use.
+using portrait::Command;
+using portrait::describe;
+using portrait::Outcome;
+using portrait::run;
+using portrait::run_all;
+using portrait::Stream;
 
 struct Tools {
   std::string source;   // the committed selfportrait.cpp
