@@ -1,10 +1,9 @@
 # libFuzzer targets. portrait_add_fuzzer(name source) builds the fuzzer `name` from `source`
-# against portrait_fuzz_lib, an instrumented copy of the library made from the same source
-# lists, and adds the CTest test fuzz_<name>: ten seconds of fuzzing that starts from the
+# against portrait_fuzz_lib, one instrumented copy of every wing's library made from their
+# sources, and adds the CTest test fuzz_<name>: ten seconds of fuzzing that starts from the
 # committed corpus fuzz/corpus/<name>/ and writes what it finds under the build tree only.
 # Needs -DPORTRAIT_FUZZ=ON and clang; otherwise the function does nothing.
-# Include this file after PORTRAIT_SOURCES, PORTRAIT_IMAGE_SOURCES and
-# PORTRAIT_IMAGE_LIBRARIES are set.
+# Include this file after the libraries named in PORTRAIT_WINGS are defined.
 
 set(PORTRAIT_FUZZ_SANITIZERS address,undefined)
 
@@ -18,14 +17,23 @@ function(portrait_add_fuzzer name source)
   endif()
   set(sanitizers ${PORTRAIT_FUZZ_SANITIZERS})
   if(NOT TARGET portrait_fuzz_lib)
-    add_library(portrait_fuzz_lib STATIC ${PORTRAIT_SOURCES} ${PORTRAIT_IMAGE_SOURCES})
-    # Same include paths and definitions as portrait_lib, whatever they grow to.
-    target_include_directories(portrait_fuzz_lib
-      PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
-      PRIVATE $<TARGET_PROPERTY:portrait_lib,INCLUDE_DIRECTORIES>)
-    target_compile_definitions(portrait_fuzz_lib
-      PRIVATE $<TARGET_PROPERTY:portrait_lib,COMPILE_DEFINITIONS>)
-    target_link_libraries(portrait_fuzz_lib PUBLIC ${PORTRAIT_IMAGE_LIBRARIES})
+    # The sources, include paths, definitions and libraries of every wing, whatever they grow to.
+    add_library(portrait_fuzz_lib STATIC)
+    target_include_directories(portrait_fuzz_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    foreach(wing ${PORTRAIT_WINGS})
+      get_target_property(wing_sources ${wing} SOURCES)
+      get_target_property(wing_libraries ${wing} LINK_LIBRARIES)
+      if(NOT wing_libraries)
+        set(wing_libraries "")
+      endif()
+      list(REMOVE_ITEM wing_libraries ${PORTRAIT_WINGS})
+      target_sources(portrait_fuzz_lib PRIVATE ${wing_sources})
+      target_include_directories(portrait_fuzz_lib
+        PRIVATE $<TARGET_PROPERTY:${wing},INCLUDE_DIRECTORIES>)
+      target_compile_definitions(portrait_fuzz_lib
+        PRIVATE $<TARGET_PROPERTY:${wing},COMPILE_DEFINITIONS>)
+      target_link_libraries(portrait_fuzz_lib PUBLIC ${wing_libraries})
+    endforeach()
     target_compile_options(portrait_fuzz_lib PRIVATE -fsanitize=fuzzer-no-link,${sanitizers}
                            -fno-sanitize-recover=all -fno-omit-frame-pointer)
   endif()
