@@ -45,6 +45,8 @@ const std::vector<std::string> kStrictFlags = {"-Wall", "-Wextra", "-pedantic-er
 const Tools& tools() {
   static const Tools found = [] {
     Tools t;
+    t.source_dir = SP_SOURCE_DIR;
+    t.version = SP_VERSION;
     t.source = SP_SOURCE_FILE;
     t.program = SP_PROGRAM;
     t.cxx = SP_CXX;
@@ -53,6 +55,8 @@ const Tools& tools() {
     t.valgrind = SP_VALGRIND;
     t.faketime = SP_FAKETIME;
     t.portrait = SP_PORTRAIT;
+    t.default_cxx = SP_DEFAULT_CXX;
+    t.default_cc = SP_DEFAULT_CC;
     t.gcc = SP_GCC;
     t.clang = SP_CLANG;
     t.tcc = SP_TCC;

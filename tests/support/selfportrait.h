@@ -33,11 +33,14 @@ struct Tools {
   std::string valgrind;
   std::string faketime;                          // libfaketime.so.1
   std::string portrait;                          // the builder
+  std::string default_cxx, default_cc;           // c++ and cc, which --check uses by default
   std::string gcc, clang, tcc;                   // compilers of C
   std::string musl_gcc;                          // gcc against musl, for static builds
   std::string gcc_m32, gxx_m32;                  // gcc and g++ where -m32 works
   std::string s390x_gcc, s390x_gxx, qemu_s390x;  // a big-endian machine, emulated
   std::string test_data;                         // tests/data: images nobody on the team drew
+  std::string source_dir;                        // the repository
+  std::string version;                           // the project's, as portrait --version says
   bool required = false;          // a missing tool fails a test instead of skipping it
   long long committed_clock = 0;  // the clock value selfportrait.cpp was printed at
 };
@@ -119,6 +122,7 @@ class Scratch {
   ~Scratch();
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
+  const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
  private:

@@ -1,121 +1,105 @@
 // The command line, run as a user runs it.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "file_io.h"
 #include "image_writer_for_tests.h"
 #include "process.h"
+#include "support/selfportrait.h"
 
 namespace portrait {
 namespace {
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char name[] = "/tmp/portrait_cli_XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { run_process({"rm", "-rf", path}); }
-};
-
-Outcome portrait(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {PORTRAIT_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run_process(argv);
-}
-
-// Runs portrait with its standard error captured in place of its output.
-Outcome portrait_errors(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null",
-                                   PORTRAIT_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run_process(argv);
+// Runs portrait with `args` and `env`, its output and errors kept apart.
+Outcome portrait(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+  Command command;
+  command.argv = {sp::tools().portrait};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  command.env = env;
+  return run(command);
 }
 
 // Runs portrait in `dir`, with `env` added, its output and errors kept apart.
 Outcome portrait_in(const std::string& dir, const std::vector<std::string>& args,
-                        const std::vector<std::string>& env = {},
-                        Stream out = Stream::kCapture) {
+                    const std::vector<std::string>& env = {}, Stream out = Stream::kCapture) {
   Command command;
-  command.argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir, PORTRAIT_BINARY};
+  command.argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir, sp::tools().portrait};
   command.argv.insert(command.argv.end(), args.begin(), args.end());
   command.env = env;
   command.out = out;
   return run(command);
 }
 
-const std::string kSource = PORTRAIT_SOURCE_DIR;
+const std::string kSource = sp::tools().source_dir;
 const std::string kPicture = kSource + "/pictures/hourglass.txt";
 
 TEST(Command, WritesTheProgramAndIsReproducible) {
-  TempDir dir;
-  const std::string out = dir.path + "/out.cpp";
+  sp::Scratch dir("command");
+  const std::string out = dir.path() + "/out.cpp";
   ASSERT_EQ(portrait({kPicture, "-o", out, "--time", "2"}).exit_status, 0);
-  EXPECT_EQ(read_file(out), read_file(std::string(PORTRAIT_SOURCE_DIR) + "/selfportrait.cpp"));
+  EXPECT_EQ(read_file(out), read_file(kSource + "/selfportrait.cpp"));
 }
 
 TEST(Command, RefusesBadInputWithOneLineAndWritesNothing) {
-  TempDir dir;
-  const std::string out = dir.path + "/out.cpp";
-  write_file_atomically(dir.path + "/small.txt", "....\n .. \n");
-  const std::string moon = std::string(PORTRAIT_SOURCE_DIR) + "/examples/moon.pgm";
-  write_file_atomically(dir.path + "/control.txt", "##\n#\x01#\n");
+  sp::Scratch dir("command");
+  const std::string out = dir.path() + "/out.cpp";
+  write_file_atomically(dir.path() + "/small.txt", "....\n .. \n");
+  const std::string moon = kSource + "/examples/moon.pgm";
+  write_file_atomically(dir.path() + "/control.txt", "##\n#\x01#\n");
   write_file_atomically(out, "precious");
   const struct {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{dir.path + "/missing.txt", "-o", out}, "missing.txt: cannot read"},
-      {{dir.path, "-o", out}, "is a directory"},
-      {{dir.path + "/small.txt", "-o", out}, "code cells"},
+      {{dir.path() + "/missing.txt", "-o", out}, "missing.txt: cannot read"},
+      {{dir.path(), "-o", out}, "is a directory"},
+      {{dir.path() + "/small.txt", "-o", out}, "code cells"},
       {{moon, "-o", out, "--max-width", "16"}, "within 16 columns"},
       {{moon, "-o", out, "--max-width", "wide"}, "--max-width wants"},
-      {{dir.path + "/control.txt", "-o", out}, "control.txt:2:2: byte 0x01"},
+      {{dir.path() + "/control.txt", "-o", out}, "control.txt:2:2: byte 0x01"},
       {{kPicture, "-o", out, "--time", "soon"}, "--time wants"},
       {{"-o", out}, "name a PICTURE"},
       {{kPicture, kPicture, "-o", out}, "only one PICTURE"},
       {{"--", kPicture, "-o", out}, "'-o' is a second one"},
       {{kPicture, "-o", out, "--width"}, "--width needs a value"},
       {{kPicture, "-o", out, "--invert=yes"}, "--invert takes no value"},
-      {{kPicture, "-o", out, "--logic", dir.path + "/none.inc"}, "none.inc: cannot read"},
+      {{kPicture, "-o", out, "--logic", dir.path() + "/none.inc"}, "none.inc: cannot read"},
       {{kPicture, "-o", out, "--frobnicate"}, "unknown option --frobnicate"},
   };
   for (const auto& c : cases) {
-    const Outcome result = portrait_errors(c.args);
+    const Outcome result = portrait(c.args);
     EXPECT_EQ(result.exit_status, 2) << c.message;
-    EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
-    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line: " << result.out;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
     EXPECT_EQ(read_file(out), "precious") << c.message;
   }
   // Nothing half-written is left beside the output.
-  EXPECT_EQ(run_process({"ls", "-A", dir.path}).out, "control.txt\nout.cpp\nsmall.txt\n");
+  EXPECT_EQ(run_process({"ls", "-A", dir.path()}).out, "control.txt\nout.cpp\nsmall.txt\n");
 }
 
 TEST(Command, ScalesATextPictureTooSmallAsDrawn) {
-  TempDir dir;
+  sp::Scratch dir("command");
   std::string small;
   for (int row = 0; row < 8; ++row) {
     small +=
         std::string(8, '#') + (row > 2 && row < 6 ? "...." : "####") + std::string(8, '#') + "\n";
   }
-  write_file_atomically(dir.path + "/small.txt", small);
+  write_file_atomically(dir.path() + "/small.txt", small);
   const Outcome result =
-      portrait_errors({dir.path + "/small.txt", "-o", dir.path + "/out.cpp", "--time", "2"});
-  EXPECT_EQ(result.exit_status, 0) << result.out;
-  EXPECT_NE(result.out.find("too few code cells as drawn; scaled to"), std::string::npos);
-  const std::string program = read_file(dir.path + "/out.cpp");
+      portrait({dir.path() + "/small.txt", "-o", dir.path() + "/out.cpp", "--time", "2"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_NE(result.err.find("too few code cells as drawn; scaled to"), std::string::npos);
+  const std::string program = read_file(dir.path() + "/out.cpp");
   std::size_t widest = 0, begin = 0;
   for (std::size_t end; (end = program.find('\n', begin)) != std::string::npos; begin = end + 1) {
     widest = std::max(widest, end - begin);
@@ -148,7 +132,7 @@ bool in_ellipse(int x, int y, double cx, double cy, double rx, double ry) {
 // with default options, at most 160 columns wide (less where given), and says what it did to
 // make the picture hold the program when it did anything.
 TEST(Command, BuildsPicturesOnceRefused) {
-  TempDir dir;
+  sp::Scratch dir("command");
   const std::array<int, 4> white{255, 255, 255, 255}, clear{0, 0, 0, 0};
   const struct {
     const char* name;
@@ -158,38 +142,51 @@ TEST(Command, BuildsPicturesOnceRefused) {
   } cases[] = {
       // An orange crab on white: all of it a middle tone by lightness, once fill. As code, an
       // ellipse holds the program at about 94 columns.
-      {"crab.png", rgba_png(300, 200, [&](int x, int y) {
-         return in_ellipse(x, y, 150, 100, 120, 70) ? std::array<int, 4>{235, 120, 40, 255}
-                                                    : white;
-       }), 100, ""},
+      {"crab.png",
+       rgba_png(300, 200,
+                [&](int x, int y) {
+                  return in_ellipse(x, y, 150, 100, 120, 70) ? std::array<int, 4>{235, 120, 40, 255}
+                                                             : white;
+                }),
+       100, ""},
       // A light-blue folder with a darker house on it, on transparency.
-      {"folder.png", rgba_png(64, 48, [&](int x, int y) {
-         if (x < 2 || x >= 62 || y < 4 || y >= 44) return clear;
-         return x >= 24 && x < 40 && y >= 16 && y < 36 ? std::array<int, 4>{40, 80, 160, 255}
-                                                       : std::array<int, 4>{150, 190, 230, 255};
-       }), 160, ""},
+      {"folder.png",
+       rgba_png(64, 48,
+                [&](int x, int y) {
+                  if (x < 2 || x >= 62 || y < 4 || y >= 44) return clear;
+                  return x >= 24 && x < 40 && y >= 16 && y < 36
+                             ? std::array<int, 4>{40, 80, 160, 255}
+                             : std::array<int, 4>{150, 190, 230, 255};
+                }),
+       160, ""},
       // A logo 2.7 times as wide as tall, in thin dark letters.
-      {"logo.png", rgba_png(540, 200, [&](int x, int y) {
-         const bool letter = y > 40 && y < 160 && x > 20 && x < 520 && x % 60 < 8;
-         const bool bar = (y > 40 && y < 48) && x > 20 && x < 520;
-         return letter || bar ? std::array<int, 4>{20, 20, 60, 255} : white;
-       }), 160, "a plate of code"},
+      {"logo.png",
+       rgba_png(540, 200,
+                [&](int x, int y) {
+                  const bool letter = y > 40 && y < 160 && x > 20 && x < 520 && x % 60 < 8;
+                  const bool bar = (y > 40 && y < 48) && x > 20 && x < 520;
+                  return letter || bar ? std::array<int, 4>{20, 20, 60, 255} : white;
+                }),
+       160, "a plate of code"},
       // A circle drawn in a line of one pixel.
-      {"ring.png", rgba_png(400, 400, [&](int x, int y) {
-         const bool line = std::abs(std::hypot(x - 199.5, y - 199.5) - 180) < 0.6;
-         return line ? std::array<int, 4>{0, 0, 0, 255} : white;
-       }), 160, ""},
+      {"ring.png",
+       rgba_png(400, 400,
+                [&](int x, int y) {
+                  const bool line = std::abs(std::hypot(x - 199.5, y - 199.5) - 180) < 0.6;
+                  return line ? std::array<int, 4>{0, 0, 0, 255} : white;
+                }),
+       160, ""},
   };
   for (const auto& c : cases) {
-    const std::string picture = dir.path + "/" + c.name, out = picture + ".cpp";
+    const std::string picture = dir.path() + "/" + c.name, out = picture + ".cpp";
     write_file_atomically(picture, c.png);
-    const Outcome result = portrait_errors({picture, "-o", out, "--time", "2"});
-    ASSERT_EQ(result.exit_status, 0) << c.name << ": " << result.out;
+    const Outcome result = portrait({picture, "-o", out, "--time", "2"});
+    ASSERT_EQ(result.exit_status, 0) << c.name << ": " << result.err;
     if (*c.note) {
-      EXPECT_NE(result.out.find(c.note), std::string::npos) << c.name << ": " << result.out;
-      EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << c.name << ": one line";
+      EXPECT_NE(result.err.find(c.note), std::string::npos) << c.name << ": " << result.err;
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.name << ": one line";
     } else {
-      EXPECT_EQ(result.out, "") << c.name;
+      EXPECT_EQ(result.err, "") << c.name;
     }
     const std::string program = read_file(out);
     std::size_t widest = 0, begin = 0;
@@ -203,33 +200,28 @@ TEST(Command, BuildsPicturesOnceRefused) {
 // --check builds the program as C++ with $CXX and as C with $CC; a compiler
 // that fails is reported by name and language.
 TEST(Command, CheckBuildsTheProgramAsCxxAndAsC) {
-  TempDir dir;
-  const std::string out = dir.path + "/out.cpp";
+  const sp::Tools& tools = sp::tools();
+  SP_NEED(tools.gxx, "g++");
+  SP_NEED(tools.gcc, "gcc");
+  SP_NEED(tools.clangxx, "clang++");
+  SP_NEED(tools.clang, "clang");
+  sp::Scratch dir("command");
+  const std::string out = dir.path() + "/out.cpp";
   const struct {
-    std::vector<std::string> env;
+    std::string cxx, cc;
     int exit_status;
     const char* message;
   } cases[] = {
-      {{"CXX=g++", "CC=gcc"}, 0, ""},
-      {{"CXX=clang++", "CC=clang"}, 0, ""},
-      {{"CXX=g++", "CC=false"}, 1, "false (as C) could not build the program"},
-      {{"CXX=false", "CC=gcc"}, 1, "false could not build the program"},
+      {tools.gxx, tools.gcc, 0, ""},
+      {tools.clangxx, tools.clang, 0, ""},
+      {tools.gxx, "false", 1, "false (as C) could not build the program"},
+      {"false", tools.gcc, 1, "false could not build the program"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> argv = {"sh",
-                                     "-c",
-                                     "exec \"$0\" \"$@\" 2>&1 >/dev/null",
-                                     PORTRAIT_BINARY,
-                                     kPicture,
-                                     "-o",
-                                     out,
-                                     "--time",
-                                     "2",
-                                     "--check"};
-    const Outcome result = run_process(argv, c.env);
-    EXPECT_EQ(result.exit_status, c.exit_status)
-        << c.env[0] << " " << c.env[1] << ": " << result.out;
-    EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+    const Outcome result =
+        portrait({kPicture, "-o", out, "--time", "2", "--check"}, {"CXX=" + c.cxx, "CC=" + c.cc});
+    EXPECT_EQ(result.exit_status, c.exit_status) << c.cxx << " " << c.cc << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
 }
 
@@ -253,7 +245,7 @@ const char kDiscSvg[] =
     "<circle cx=\"10\" cy=\"10\" r=\"9\" fill=\"#141414\"/></svg>\n";
 
 TEST(Command, ReadsEveryFormatByContentWhateverItsName) {
-  TempDir dir;
+  sp::Scratch dir("command");
   const struct {
     std::string bytes;
     const char* name;
@@ -268,13 +260,12 @@ TEST(Command, ReadsEveryFormatByContentWhateverItsName) {
   };
   std::string first;
   for (const auto& c : cases) {
-    const std::string path = dir.path + "/" + c.name;
+    const std::string path = dir.path() + "/" + c.name;
     write_file_atomically(path, c.bytes);
-    const Outcome result =
-        portrait_errors({path, "-o", dir.path + "/out.cpp", "--time", "2"});
-    EXPECT_EQ(result.exit_status, 0) << c.name << ": " << result.out;
+    const Outcome result = portrait({path, "-o", dir.path() + "/out.cpp", "--time", "2"});
+    EXPECT_EQ(result.exit_status, 0) << c.name << ": " << result.err;
     // The same disc in every format: about the same program, in about the same shape.
-    const std::string program = read_file(dir.path + "/out.cpp");
+    const std::string program = read_file(dir.path() + "/out.cpp");
     if (first.empty()) first = program;
     EXPECT_NEAR(std::count(program.begin(), program.end(), '\n'),
                 std::count(first.begin(), first.end(), '\n'), 3)
@@ -306,12 +297,12 @@ struct Listener {
 };
 
 TEST(Command, RefusesHostilePicturesWithOneLineAndWritesNothing) {
-  TempDir dir;
+  sp::Scratch dir("command");
   Listener listener;
   ASSERT_GT(listener.port, 0);
-  const std::string out = dir.path + "/out.cpp";
+  const std::string out = dir.path() + "/out.cpp";
   write_file_atomically(out, "precious");
-  write_file_atomically(dir.path + "/black.png", encode_image(disc(300, 1), ".png"));
+  write_file_atomically(dir.path() + "/black.png", encode_image(disc(300, 1), ".png"));
 
   std::string huge = encode_image(disc(8, 1), ".png").substr(0, 33);
   const std::string big_side = std::string("\x00\x01\x86\xa0", 4);  // 100000
@@ -352,7 +343,7 @@ TEST(Command, RefusesHostilePicturesWithOneLineAndWritesNothing) {
       {"huge.png", huge, {}, "the PNG claims 100000x100000 pixels"},
       {"nested.svg", nested, {}, "the SVG data cannot be read"},
       {"local.svg", outside_svg("black.png"), {}, "refers to something outside it (black.png)"},
-      {"file.svg", outside_svg("file://" + dir.path + "/black.png"), {}, "outside it (file://"},
+      {"file.svg", outside_svg("file://" + dir.path() + "/black.png"), {}, "outside it (file://"},
       {"address.svg", outside_svg(address), {}, "outside it (http://127.0.0.1:"},
       {"junk.gif",
        std::string("GIF89a\x10\x00\x10\x00\xf0junkjunkjunk", 19),
@@ -371,22 +362,22 @@ TEST(Command, RefusesHostilePicturesWithOneLineAndWritesNothing) {
        "--max-pixels wants a whole number"},
   };
   for (const auto& c : cases) {
-    const std::string path = dir.path + "/" + c.name;
+    const std::string path = dir.path() + "/" + c.name;
     write_file_atomically(path, c.bytes);
     std::vector<std::string> args = {path, "-o", out};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const Outcome result = portrait_errors(args);
+    const Outcome result = portrait(args);
     EXPECT_EQ(result.exit_status, 2) << c.name;
-    EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     if (c.options.empty()) {
-      EXPECT_EQ(result.out.rfind("portrait: " + path + ": ", 0), 0u) << result.out;
+      EXPECT_EQ(result.err.rfind("portrait: " + path + ": ", 0), 0u) << result.err;
     }
-    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line: " << result.out;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
     EXPECT_EQ(read_file(out), "precious") << c.name;
   }
   EXPECT_FALSE(listener.connected());
   // Nothing half-written is left beside the output.
-  EXPECT_EQ(run_process({"sh", "-c", "ls -A \"$0\" | grep -c out", dir.path}).out, "1\n");
+  EXPECT_EQ(run_process({"sh", "-c", "ls -A \"$0\" | grep -c out", dir.path()}).out, "1\n");
 }
 
 TEST(Command, HelpDescribesTheCommand) {
@@ -395,11 +386,11 @@ TEST(Command, HelpDescribesTheCommand) {
   EXPECT_EQ(help.out.rfind("usage: portrait [options] PICTURE [-o OUT.cpp]\n", 0), 0u);
   const Outcome version = portrait({"--version"});
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, "portrait " PORTRAIT_VERSION "\n");
+  EXPECT_EQ(version.out, "portrait " + sp::tools().version + "\n");
 }
 
 TEST(Command, WritesToStandardOutputWithoutOOrWithODash) {
-  TempDir dir;
+  sp::Scratch dir("command");
   const std::string program = read_file(kSource + "/selfportrait.cpp");
   const std::vector<std::string> cases[] = {
       {kPicture, "--time", "2"},
@@ -409,20 +400,20 @@ TEST(Command, WritesToStandardOutputWithoutOOrWithODash) {
       {kPicture, "--time", "2", "--logic", kSource + "/program/selfportrait_logic.inc"},
   };
   for (const auto& args : cases) {
-    const Outcome result = portrait_in(dir.path, args);
+    const Outcome result = portrait_in(dir.path(), args);
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, program) << args[0];
   }
   // `--` lets a picture's name begin with a dash.
-  run_process({"cp", kPicture, dir.path + "/-hourglass.txt"});
-  EXPECT_EQ(portrait_in(dir.path, {"--time", "2", "--", "-hourglass.txt"}).out, program);
-  EXPECT_EQ(run_process({"ls", "-A", dir.path}).out, "-hourglass.txt\n");
+  run_process({"cp", kPicture, dir.path() + "/-hourglass.txt"});
+  EXPECT_EQ(portrait_in(dir.path(), {"--time", "2", "--", "-hourglass.txt"}).out, program);
+  EXPECT_EQ(run_process({"ls", "-A", dir.path()}).out, "-hourglass.txt\n");
 }
 
 TEST(Command, PrintsNothingWhenItFails) {
-  TempDir dir;
-  write_file_atomically(dir.path + "/small.txt", "....\n .. \n");
+  sp::Scratch dir("command");
+  write_file_atomically(dir.path() + "/small.txt", "....\n .. \n");
   const struct {
     std::vector<std::string> args;
     std::vector<std::string> env;
@@ -436,31 +427,36 @@ TEST(Command, PrintsNothingWhenItFails) {
       {{kPicture, "--check"}, {"CXX=false"}, 1, "--check: false could not build the program"},
   };
   for (const auto& c : cases) {
-    const Outcome result = portrait_in(dir.path, c.args, c.env);
+    const Outcome result = portrait_in(dir.path(), c.args, c.env);
     EXPECT_EQ(result.exit_status, c.exit_status) << c.message;
     EXPECT_EQ(result.out, "") << c.message;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
   }
   // A failed --check leaves an existing output as it was.
-  write_file_atomically(dir.path + "/out.cpp", "precious");
+  write_file_atomically(dir.path() + "/out.cpp", "precious");
   EXPECT_EQ(
-      portrait_in(dir.path, {kPicture, "--check", "-o", "out.cpp"}, {"CXX=false"}).exit_status, 1);
-  EXPECT_EQ(read_file(dir.path + "/out.cpp"), "precious");
+      portrait_in(dir.path(), {kPicture, "--check", "-o", "out.cpp"}, {"CXX=false"}).exit_status,
+      1);
+  EXPECT_EQ(read_file(dir.path() + "/out.cpp"), "precious");
   // Output that cannot be written is a failure too.
-  const Outcome full = portrait_in(dir.path, {kPicture}, {}, Stream::kDevFull);
+  const Outcome full = portrait_in(dir.path(), {kPicture}, {}, Stream::kDevFull);
   EXPECT_EQ(full.exit_status, 2);
   EXPECT_EQ(full.err, "portrait: standard output: cannot write: No space left on device\n");
 }
 
+// With CXX and CC empty, --check uses the compilers c++ and cc.
 TEST(Command, CheckBuildsAndRunsTheProgramFirst) {
-  TempDir dir;
-  const Outcome result = portrait_in(dir.path, {kPicture, "--check", "-o", "out.cpp"});
+  SP_NEED(sp::tools().default_cxx, "c++");
+  SP_NEED(sp::tools().default_cc, "cc");
+  sp::Scratch dir("command");
+  const std::vector<std::string> defaults = {"CXX=", "CC="};
+  const Outcome result = portrait_in(dir.path(), {kPicture, "--check", "-o", "out.cpp"}, defaults);
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out + result.err, "");
-  EXPECT_EQ(read_file(dir.path + "/out.cpp").size(),
+  EXPECT_EQ(read_file(dir.path() + "/out.cpp").size(),
             read_file(kSource + "/selfportrait.cpp").size());
-  const Outcome to_stdout = portrait_in(dir.path, {kPicture, "--check", "--time", "2"});
+  const Outcome to_stdout = portrait_in(dir.path(), {kPicture, "--check", "--time", "2"}, defaults);
   EXPECT_EQ(to_stdout.exit_status, 0) << to_stdout.err;
   EXPECT_EQ(to_stdout.out, read_file(kSource + "/selfportrait.cpp"));
 }

@@ -1,0 +1,79 @@
+#include "fit_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "error.h"
+#include "file_io.h"
+#include "portrait.h"
+#include "program_logic.h"
+
+namespace portrait {
+namespace {
+
+// Drawn by lightness (with --invert), a disc of middle grey inside a thin light ring on black:
+// with the levels the image suggests only the ring is code, too little for the program at 80
+// columns, so the disc's grey is drawn as code too.
+TEST(FitImage, DrawsMiddleTonesAsCodeWhenDarkIsTooScarce) {
+  Image image;
+  image.width = image.height = 100;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const double d = std::hypot(x - 49.5, y - 49.5);
+      image.luminance.push_back(d < 44 ? 0.55f : d < 48 ? 0.9f : 0.0f);
+      image.alpha.push_back(1.0f);
+    }
+  }
+  const std::string logic = read_file(program_logic_path());
+  FitOptions inverted;
+  inverted.cells.invert = true;
+  const FittedImage fitted = fit_image(image, "disc", logic, program_logic_path(), inverted);
+  EXPECT_GT(fitted.code_bias, 0);
+  EXPECT_LE(fitted.columns, 80);
+  EXPECT_NO_THROW(finish_program(fitted.program, 5));
+  // Levels given by hand are kept as they are.
+  FitOptions given = inverted;
+  given.cells.has_levels = true;
+  given.cells.low = 0.2;
+  given.cells.high = 0.8;
+  EXPECT_EQ(fit_image(image, "disc", logic, program_logic_path(), given).code_bias, 0);
+}
+
+// The width is the narrowest at which the picture as drawn holds the program: a disc fits
+// within 80 columns, and one column narrower it does not (as drawn).
+TEST(FitImage, ChoosesTheNarrowestWidthThatHolds) {
+  Image disc;
+  disc.width = disc.height = 120;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      disc.luminance.push_back(std::hypot(x - 59.5, y - 59.5) < 58 ? 0.0f : 1.0f);
+      disc.alpha.push_back(1.0f);
+    }
+  }
+  const std::string logic = read_file(program_logic_path());
+  const FittedImage fitted = fit_image(disc, "disc", logic, program_logic_path(), FitOptions{});
+  EXPECT_LE(fitted.columns, 80);
+  EXPECT_EQ(fitted.holding, Holding::kAsDrawn);
+  FitOptions narrower;
+  narrower.columns = fitted.columns - 1;
+  try {
+    EXPECT_NE(fit_image(disc, "disc", logic, program_logic_path(), narrower).holding,
+              Holding::kAsDrawn);
+  } catch (const PortraitError&) {
+  }
+  // With a limit below that width, the picture is made to hold, or refused, within the limit.
+  FitOptions limited;
+  limited.max_columns = fitted.columns - 8;
+  try {
+    const FittedImage held = fit_image(disc, "disc", logic, program_logic_path(), limited);
+    EXPECT_LE(held.columns, limited.max_columns);
+    EXPECT_NE(held.holding, Holding::kAsDrawn);
+  } catch (const PortraitError& error) {
+    EXPECT_NE(std::string(error.what()).find("--max-width"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace portrait
