@@ -53,10 +53,10 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
   // The image is prepared once: by lightness when levels or invert are asked for, else as its
   // figure on its ground.
   const bool by_lightness = options.cells.has_levels || options.cells.invert;
-  CellSampler lightness;
+  LightnessSampler lightness;
   FigureSampler figure;
   if (by_lightness) {
-    lightness = prepare_image(image, options.cells);
+    lightness = prepare_lightness(image, options.cells);
   } else {
     figure = prepare_figure(image, typical_code_cells(least), kPreferredColumns);
   }
@@ -66,7 +66,7 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
     Levels levels = options.cells.has_levels ? Levels{options.cells.low, options.cells.high}
                                              : compute_levels(lightness, columns);
     levels.low += bias * (levels.high - levels.low);
-    return image_to_picture(lightness, columns, levels);
+    return draw_by_levels(lightness, columns, levels);
   };
   // A plate has two columns of margin on either side of the picture.
   constexpr int kPlateMargin = 2;

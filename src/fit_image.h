@@ -5,7 +5,7 @@
 #include <string>
 
 #include "image.h"
-#include "image_to_picture.h"
+#include "levels.h"
 #include "holding.h"
 #include "portrait.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "error.h"
-#include "image_to_picture.h"
+#include "levels.h"
 #include "image_writer_for_tests.h"
 
 namespace portrait {
@@ -335,7 +335,7 @@ TEST(ReadImage, AgreesWithNetpbmOnARealGreyImage) {
 
 TEST(ReadImage, DrawsARealIconWithAllThreeKindsOfCell) {
   const Image image = read_image(read_test_file("pngtest.png"), "pngtest.png");
-  const Picture picture = image_to_picture(image, 40, CellOptions{});
+  const Picture picture = draw_by_levels(image, 40, CellOptions{});
   // The transparent margins go, so the picture is a little narrower and shorter than 40 x 15.
   EXPECT_GE(picture_width(picture), 35u);
   EXPECT_LE(picture_width(picture), 40u);
@@ -351,7 +351,7 @@ TEST(ReadImage, DrawsTheThinLinesOfARealIconAsCode) {
   // averaged with the ground, its cells are far lighter than its pixels.
   const Image image = read_image(read_test_file("cmake-small-logo.png"), "logo.png");
   for (int columns : {8, 12, 22, 44, 80}) {
-    const Picture picture = image_to_picture(image, columns, CellOptions{});
+    const Picture picture = draw_by_levels(image, columns, CellOptions{});
     EXPECT_GE(count_cells(picture, Cell::kCode), 4u) << columns << " columns";
     EXPECT_GE(count_cells(picture, Cell::kBlank), static_cast<std::size_t>(columns))
         << columns << " columns";

@@ -27,7 +27,7 @@ list(APPEND PORTRAIT_IMAGE_SOURCES
   pnm_reader.cc
   svg_references.cc
   image_reader.cc
-  image_to_picture.cc
+  levels.cc
   background.cc
   tones.cc
   strokes.cc
@@ -40,7 +40,7 @@ list(APPEND PORTRAIT_IMAGE_TESTS
   pnm_reader_test.cc
   svg_references_test.cc
   image_reader_test.cc
-  image_to_picture_test.cc
+  levels_test.cc
   background_test.cc
   tones_test.cc
   strokes_test.cc

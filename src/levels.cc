@@ -1,4 +1,4 @@
-#include "image_to_picture.h"
+#include "levels.h"
 
 #include <algorithm>
 #include <array>
@@ -97,13 +97,14 @@ Levels levels_of(const Histogram& histogram, bool ground, bool invert) {
   return otsu_three_classes(histogram);
 }
 
-// How a lightness compares with the levels.
-enum class Tone { kDark, kMiddle, kLight };
+// Which of the three classes the levels split lightness into a lightness falls in.
+enum class LightnessClass { kDark, kMiddle, kLight };
 
-Tone tone_of(double lightness, const Levels& levels) {
-  if (lightness < levels.low) return Tone::kDark;
-  if (lightness < levels.high) return Tone::kMiddle;
-  return Tone::kLight;
+// The class of a lightness at these levels.
+LightnessClass class_of(double lightness, const Levels& levels) {
+  if (lightness < levels.low) return LightnessClass::kDark;
+  if (lightness < levels.high) return LightnessClass::kMiddle;
+  return LightnessClass::kLight;
 }
 
 // A sample clamped to 0..1, NaN to 0.
@@ -248,7 +249,7 @@ std::vector<double> cell_sums(const std::vector<double>& table, std::size_t tabl
 
 }  // namespace
 
-CellSampler prepare_image(const Image& image, const CellOptions& options) {
+LightnessSampler prepare_lightness(const Image& image, const CellOptions& options) {
   const std::size_t pixels = static_cast<std::size_t>(std::max(image.width, 0)) *
                              static_cast<std::size_t>(std::max(image.height, 0));
   if (image.width < 0 || image.height < 0 || image.luminance.size() != pixels ||
@@ -256,7 +257,7 @@ CellSampler prepare_image(const Image& image, const CellOptions& options) {
     throw PortraitError("image data does not match its " + std::to_string(image.width) + "x" +
                         std::to_string(image.height) + " size; decode the image again");
   }
-  CellSampler sampler;
+  LightnessSampler sampler;
   sampler.width_ = image.width;
   sampler.height_ = image.height;
   sampler.invert_ = options.invert;
@@ -322,7 +323,7 @@ CellSampler prepare_image(const Image& image, const CellOptions& options) {
   return sampler;
 }
 
-Levels compute_levels(const CellSampler& sampler, int columns) {
+Levels compute_levels(const LightnessSampler& sampler, int columns) {
   check_columns(columns);
   const Bounds box{sampler.left_, sampler.top_, sampler.right_, sampler.bottom_};
   if (box.empty()) return {1.0 / 3, 2.0 / 3};
@@ -343,7 +344,7 @@ Levels compute_levels(const CellSampler& sampler, int columns) {
   return levels_of(histogram, ground, sampler.invert_);
 }
 
-Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels) {
+Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Levels& levels) {
   check_levels(levels);
   check_columns(columns);
   Picture picture;
@@ -376,33 +377,34 @@ Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& 
     sums = cell_sums(sampler.sums_, static_cast<std::size_t>(box_width), across, down);
   }
   const double cell_area = static_cast<double>(bounds.width()) / columns * bounds.height() / rows;
-  const Tone code_tone = sampler.invert_ ? Tone::kLight : Tone::kDark;
+  const LightnessClass code_class =
+      sampler.invert_ ? LightnessClass::kLight : LightnessClass::kDark;
   picture.rows.resize(static_cast<std::size_t>(rows));
   for (long r = 0; r < rows; ++r) {
     auto& cells = picture.rows[r];
     cells.resize(static_cast<std::size_t>(columns));
     for (long c = 0; c < columns; ++c) {
-      const Tone tone =
-          tone_of(cell_average(sampler.background_, sums[r * columns + c], cell_area), levels);
-      cells[c] = tone == Tone::kMiddle ? Cell::kFill
-                 : tone == code_tone   ? Cell::kCode
-                                       : Cell::kBlank;
+      const LightnessClass lightness =
+          class_of(cell_average(sampler.background_, sums[r * columns + c], cell_area), levels);
+      cells[c] = lightness == LightnessClass::kMiddle ? Cell::kFill
+                 : lightness == code_class            ? Cell::kCode
+                                                      : Cell::kBlank;
     }
   }
   trim_picture(picture);
   return picture;
 }
 
-Picture image_to_picture(const Image& image, int columns, const CellOptions& options) {
-  const CellSampler sampler = prepare_image(image, options);
+Picture draw_by_levels(const Image& image, int columns, const CellOptions& options) {
+  const LightnessSampler sampler = prepare_lightness(image, options);
   const Levels levels =
       options.has_levels ? Levels{options.low, options.high} : compute_levels(sampler, columns);
-  return image_to_picture(sampler, columns, levels);
+  return draw_by_levels(sampler, columns, levels);
 }
 
-Picture image_to_picture(const Image& image, int columns, const CellOptions& options,
-                         const Levels& levels) {
-  return image_to_picture(prepare_image(image, options), columns, levels);
+Picture draw_by_levels(const Image& image, int columns, const CellOptions& options,
+                       const Levels& levels) {
+  return draw_by_levels(prepare_lightness(image, options), columns, levels);
 }
 
 }  // namespace portrait
