@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <vector>
 
-#include "background.h"
+#include "ground.h"
 #include "image.h"
 #include "picture.h"
 #include "strokes.h"
 #include "tones.h"
+#include "working_raster.h"
 
 namespace portrait {
 

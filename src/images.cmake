@@ -28,7 +28,9 @@ list(APPEND PORTRAIT_IMAGE_SOURCES
   svg_references.cc
   image_reader.cc
   levels.cc
-  background.cc
+  colour.cc
+  working_raster.cc
+  ground.cc
   tones.cc
   strokes.cc
   figure.cc
@@ -41,7 +43,9 @@ list(APPEND PORTRAIT_IMAGE_TESTS
   svg_references_test.cc
   image_reader_test.cc
   levels_test.cc
-  background_test.cc
+  colour_test.cc
+  working_raster_test.cc
+  ground_test.cc
   tones_test.cc
   strokes_test.cc
   figure_test.cc
