@@ -8,8 +8,9 @@
 #include <sstream>
 
 #include "error.h"
-#include "levels.h"
+#include "image_formats.h"
 #include "image_writer_for_tests.h"
+#include "levels.h"
 
 namespace portrait {
 namespace {
@@ -293,6 +294,16 @@ TEST(IsImageFile, LeavesTextPicturesToTheTextReader) {
                                   "Plain text\twith a tab\r\n"s, "P7\n"s, "caf\xc3\xa9\n"s}) {
     EXPECT_FALSE(is_image_file(text)) << text;
   }
+}
+
+// A NUL byte in the start the text test looks at makes the bytes an image file's (for read_image
+// to refuse); one after it leaves them to the text reader, like any other text.
+TEST(IsImageFile, LooksForANulByteWhereTheTextTestLooks) {
+  std::string inside(kSniffedBytes + 10, '#'), after = inside;
+  inside[kSniffedBytes - 1] = '\0';
+  after[kSniffedBytes] = '\0';
+  EXPECT_TRUE(is_image_file(inside));
+  EXPECT_FALSE(is_image_file(after));
 }
 
 // Largest difference between the luminance of two images of the same size.
