@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "cell_aspect.h"
 #include "error.h"
+#include "pixel_box.h"
 
 namespace portrait {
 
@@ -139,13 +141,26 @@ float fold_extremes(const float* row, std::size_t count, float background, float
   return extreme;
 }
 
-// A rectangle of pixels, end exclusive.
-struct Bounds {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool empty() const { return right <= left || bottom <= top; }
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-};
+// The smallest box holding every pixel row and column whose extreme (see fold_extremes)
+// `counts`; empty when none does.
+template <typename Counts>
+PixelBox box_of_extremes(const std::vector<float>& row_extremes,
+                         const std::vector<float>& column_extremes, Counts counts) {
+  const int width = static_cast<int>(column_extremes.size());
+  const int height = static_cast<int>(row_extremes.size());
+  PixelBox box{width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    if (!counts(row_extremes[y])) continue;
+    box.top = std::min(box.top, y);
+    box.bottom = y + 1;
+  }
+  for (int x = 0; x < width; ++x) {
+    if (!counts(column_extremes[x])) continue;
+    box.left = std::min(box.left, x);
+    box.right = x + 1;
+  }
+  return box;
+}
 
 // A cell edge on the pixel grid: the whole pixels before it and the fraction of the next.
 struct Edge {
@@ -180,10 +195,10 @@ void check_columns(int columns) {
   }
 }
 
-// Rows of cells twice as tall as wide over width x height pixels at this many columns.
+// Rows of cells over width x height pixels at this many columns, refused when there would be
+// more than kMaxPictureCells cells.
 long rows_for(int columns, int width, int height) {
-  const double exact_rows = static_cast<double>(columns) * height / width / 2;
-  const long rows = std::max(1L, std::lround(std::min(exact_rows, 1e12)));
+  const long rows = rows_of_cells(columns, width, height);
   if (rows > kMaxPictureCells / columns) {
     throw PortraitError("a picture " + std::to_string(columns) + " columns wide would need " +
                         std::to_string(rows) + " rows, more than " +
@@ -280,23 +295,11 @@ LightnessSampler prepare_lightness(const Image& image, const CellOptions& option
   }
 
   // The box: rows and columns with a pixel that is not pure background.
-  auto in_box = [background](float extreme) { return extreme != background; };
-  Bounds box{image.width, image.height, 0, 0};
-  for (int y = 0; y < image.height; ++y) {
-    if (!in_box(sampler.row_extremes_[y])) continue;
-    box.top = std::min(box.top, y);
-    box.bottom = y + 1;
-  }
-  for (int x = 0; x < image.width; ++x) {
-    if (!in_box(sampler.column_extremes_[x])) continue;
-    box.left = std::min(box.left, x);
-    box.right = x + 1;
-  }
+  const PixelBox box =
+      box_of_extremes(sampler.row_extremes_, sampler.column_extremes_,
+                      [background](float extreme) { return extreme != background; });
   if (box.empty()) return sampler;
-  sampler.left_ = box.left;
-  sampler.top_ = box.top;
-  sampler.right_ = box.right;
-  sampler.bottom_ = box.bottom;
+  sampler.box_ = box;
 
   const std::size_t box_width = static_cast<std::size_t>(box.width());
   const std::size_t stride = box_width + 1;
@@ -325,7 +328,7 @@ LightnessSampler prepare_lightness(const Image& image, const CellOptions& option
 
 Levels compute_levels(const LightnessSampler& sampler, int columns) {
   check_columns(columns);
-  const Bounds box{sampler.left_, sampler.top_, sampler.right_, sampler.bottom_};
+  const PixelBox& box = sampler.box_;
   if (box.empty()) return {1.0 / 3, 2.0 / 3};
   const long rows = rows_for(columns, box.width(), box.height());
   const std::vector<TablePoint> across =
@@ -352,29 +355,19 @@ Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Level
   auto shows = [&](float extreme) {
     return sampler.invert_ ? !(extreme < levels.low) : extreme < levels.high;
   };
-  Bounds bounds{sampler.width_, sampler.height_, 0, 0};
-  for (int y = 0; y < sampler.height_; ++y) {
-    if (!shows(sampler.row_extremes_[y])) continue;
-    bounds.top = std::min(bounds.top, y);
-    bounds.bottom = y + 1;
-  }
-  for (int x = 0; x < sampler.width_; ++x) {
-    if (!shows(sampler.column_extremes_[x])) continue;
-    bounds.left = std::min(bounds.left, x);
-    bounds.right = x + 1;
-  }
+  const PixelBox bounds = box_of_extremes(sampler.row_extremes_, sampler.column_extremes_, shows);
   if (bounds.empty()) return picture;
   const long rows = rows_for(columns, bounds.width(), bounds.height());
 
   // Outside the box every pixel is background, which the tables leave out of their sums.
   std::vector<double> sums(static_cast<std::size_t>(rows) * columns, 0.0);
-  const int box_width = sampler.right_ - sampler.left_, box_height = sampler.bottom_ - sampler.top_;
-  if (box_width > 0 && box_height > 0) {
+  const PixelBox& box = sampler.box_;
+  if (!box.empty()) {
     const std::vector<TablePoint> across =
-        table_points(cell_edges(bounds.width(), columns), bounds.left - sampler.left_, box_width);
+        table_points(cell_edges(bounds.width(), columns), bounds.left - box.left, box.width());
     const std::vector<TablePoint> down =
-        table_points(cell_edges(bounds.height(), rows), bounds.top - sampler.top_, box_height);
-    sums = cell_sums(sampler.sums_, static_cast<std::size_t>(box_width), across, down);
+        table_points(cell_edges(bounds.height(), rows), bounds.top - box.top, box.height());
+    sums = cell_sums(sampler.sums_, static_cast<std::size_t>(box.width()), across, down);
   }
   const double cell_area = static_cast<double>(bounds.width()) / columns * bounds.height() / rows;
   const LightnessClass code_class =

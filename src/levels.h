@@ -7,6 +7,7 @@
 
 #include "image.h"
 #include "picture.h"
+#include "pixel_box.h"
 
 namespace portrait {
 
@@ -47,8 +48,9 @@ class LightnessSampler {
   int width_ = 0, height_ = 0;
   bool invert_ = false;
   float background_ = 1;
-  // The box, end exclusive, and whether a pixel in it is not fully opaque.
-  int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+  // The box (empty when every pixel is background), and whether a pixel in it is not fully
+  // opaque.
+  PixelBox box_;
   bool translucent_ = false;
   // Per pixel row and column of the whole image: the darkest composited lightness, or the
   // lightest with invert, which is what decides whether that row or column shows at given levels.

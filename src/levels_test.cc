@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cell_aspect.h"
 #include "error.h"
+#include "text_picture.h"
 
 namespace portrait {
 namespace {
@@ -187,6 +189,18 @@ TEST(DrawByLevels, KeepsTheAspectOfCellsTwiceAsTallAsWide) {
   }
 }
 
+// A text picture made an image is drawn back cell for cell at its own width and the levels
+// made for it: the image's pixels have the cells' aspect.
+TEST(DrawByLevels, GivesATextPicturesImageBackCellForCell) {
+  for (const char* drawing : {"#\n", "#.#\n# .\n", "##  #\n#...#\n.  ##\n", "#\n.\n#\n#\n"}) {
+    const Picture picture = parse_text_picture(drawing, "p.txt");
+    const int columns = static_cast<int>(picture_width(picture));
+    EXPECT_EQ(draw_picture(draw_by_levels(picture_to_image(picture), columns,
+                                          with_levels(kPictureImageLow, kPictureImageHigh))),
+              drawing);
+  }
+}
+
 // Drawing of cells given as a function of row and column, without trailing blanks.
 template <typename CellAt>
 std::string expected_drawing(int rows, int columns, CellAt cell_at) {
@@ -250,7 +264,7 @@ std::string drawn_pixel_by_pixel(const Image& image, int columns, const Levels& 
   }
   if (right <= left) return "";
   const double width = right - left, height = bottom - top;
-  const long rows = std::max(1L, std::lround(columns * height / width / 2));
+  const long rows = std::max(1L, std::lround(columns * height / width / kCellAspect));
   std::vector<std::string> lines;
   for (long r = 0; r < rows; ++r) {
     std::string line;
