@@ -12,6 +12,11 @@ struct PortraitError : std::runtime_error {
   explicit PortraitError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// Options that do not suit the input they were given for: the user is pointed to --help.
+struct UsageError : PortraitError {
+  using PortraitError::PortraitError;
+};
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_ERROR_H_

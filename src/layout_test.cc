@@ -5,18 +5,18 @@
 #include <functional>
 #include <string>
 
+#include "built_program.h"
 #include "check.h"
 #include "encoding.h"
 #include "error.h"
 #include "file_io.h"
-#include "portrait.h"
 #include "program_logic.h"
 #include "text_picture.h"
 
 namespace portrait {
 namespace {
 
-std::string logic() { return read_file(program_logic_path()); }
+ReadableLogic logic() { return {read_file(program_logic_path()), program_logic_path()}; }
 
 // A text picture `width` x `height` of code cells, with `paint` changing cells.
 std::string drawing(int width, int height,
@@ -30,8 +30,7 @@ std::string drawing(int width, int height,
 }
 
 BuiltProgram build(const std::string& picture_text, long clock = 92) {
-  return build_program(parse_text_picture(picture_text, "fixture.txt"), logic(),
-                       program_logic_path(), clock);
+  return build_program(parse_text_picture(picture_text, "fixture.txt"), logic(), clock);
 }
 
 // Every byte of the stored x and f can stand raw inside their literals.
@@ -112,13 +111,14 @@ TEST(Layout, PicturesTooSmallOrTooLargeAreRefused) {
 TEST(Layout, SizesTheProgramsBuffersToThePicture) {
   EXPECT_EQ(build(drawing(70, 40)).texts.buffer_size, 10000u);
   // Code at the top, for the include lines, and down the left; a fill cell ends every row.
-  const std::string wide =
-      drawing(160, 70, [](int r, int c) { return r < 3 || c < 40 ? '#' : c < 159 ? ' ' : '.'; });
+  const std::string wide = drawing(160, 70, [](int r, int c) {
+    return r < 3 || c < 40 ? '#' : c < 159 ? ' ' : '.';
+  });
   const BuiltProgram larger = build(wide);
   EXPECT_EQ(larger.texts.buffer_size, 12000u);  // 160 * 70 cells, 69 line ends and 3 more
   EXPECT_NE(larger.source.find("[12000]"), std::string::npos);
   // Laid out with the least buffers, the same picture does not fit.
-  const ProgramPieces pieces = read_program_logic(logic(), "logic", "", 10000);
+  const ProgramPieces pieces = read_program_logic(logic().text, "logic", "", 10000);
   try {
     lay_out_program(parse_text_picture(wide, "f.txt"), pieces, 5);
     ADD_FAILURE() << "laid out";
@@ -214,7 +214,7 @@ namespace portrait {
 namespace {
 
 TEST(TailKey, KeepsEveryTailByteStorableInX) {
-  const ProgramPieces pieces = read_program_logic(logic(), "logic");
+  const ProgramPieces pieces = read_program_logic(logic().text, "logic");
   // Under key 2 a blank would be stored as a double quote.
   EXPECT_FALSE(tail_key_suits(2, pieces, "ab"));
   const BuiltProgram built = build(drawing(64, 40, [](int, int) { return '#'; }));

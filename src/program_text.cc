@@ -60,8 +60,7 @@ std::string pick_short_name(const std::string& readable, std::set<char>& taken) 
 }  // namespace
 
 ProgramPieces read_program_logic(const std::string& logic, const std::string& name,
-                                 const std::string& forbidden_letters,
-                                 std::size_t buffer_size) {
+                                 const std::string& forbidden_letters, std::size_t buffer_size) {
   ProgramPieces pieces;
   std::vector<Token> tokens;
   for (Token& token : lex_cpp(logic, name)) {
@@ -148,5 +147,18 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
   }
   return pieces;
 }
+
+ProgramPieces read_program_logic(const ReadableLogic& logic, const std::string& forbidden_letters,
+                                 std::size_t buffer_size) {
+  return read_program_logic(logic.text, logic.name, forbidden_letters, buffer_size);
+}
+
+std::size_t least_code_cells(const ReadableLogic& logic) {
+  std::size_t tail = 0;
+  for (const ProgramToken& token : read_program_logic(logic).tail_tokens) tail += token.text.size();
+  return 2 * tail;
+}
+
+std::size_t typical_code_cells(std::size_t least) { return least + least / 2 + 100; }
 
 }  // namespace portrait
