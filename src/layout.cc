@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "buffer_size.h"
 #include "cpp_lexer.h"
 #include "encoding.h"
 #include "error.h"
@@ -83,7 +84,7 @@ struct Layouter {
   void realize_break(LayoutRun& r, bool leading) {
     if (r.kind != LayoutRun::kFill) return;
     if (in_comment) return;
-    if (in_literal && !leading && r.length >= 3) {
+    if (in_literal && !leading && static_cast<std::size_t>(r.length) >= kShortestShownFill) {
       r.kind = LayoutRun::kMarkedFill;
       return;
     }
@@ -731,19 +732,6 @@ std::optional<Layout> search_lengths(const Picture& picture, const Layouter& ope
 }
 
 }  // namespace
-
-std::size_t rendered_length(const Picture& picture) {
-  std::size_t rendered = picture.rows.empty() ? 0 : picture.rows.size() - 1;
-  for (const auto& row : picture.rows) rendered += row.size();
-  return rendered;
-}
-
-std::size_t buffer_size_for(const Picture& picture) {
-  const std::size_t needed = rendered_length(picture) + 3;
-  return std::max(kLeastBufferSize, (needed + 999) / 1000 * 1000);
-}
-
-bool is_storable_byte(int c) { return c > 32 && c < 127 && c != '"' && c != '\\' && c != '+'; }
 
 bool tail_key_suits(int tail_key, const ProgramPieces& pieces, const std::string& comment_words) {
   std::string alphabet = " \"\\/*01234567" + std::to_string(tail_key) + comment_words;

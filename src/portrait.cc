@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "buffer_size.h"
 #include "check.h"
 #include "encoding.h"
 #include "error.h"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "buffer_size.h"
+
 namespace portrait {
 
 // One token of the program text. Placeholders stand for texts that only the
@@ -26,9 +28,6 @@ struct ProgramPieces {
   std::map<std::string, std::string> names;  // readable name -> one-character name
   std::size_t buffer_size = 0;               // what SELF_BUFFER_SIZE became; 0 if unused
 };
-
-// The bound of the program's two buffers unless a picture needs more.
-constexpr std::size_t kLeastBufferSize = 10000;
 
 // Reads the readable logic; `name` is its file name for error messages. The
 // one-character names avoid the letters in `forbidden_letters`; SELF_BUFFER_SIZE
