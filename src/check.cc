@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include "c_literals.h"
 #include "cpp_lexer.h"
 #include "error.h"
 

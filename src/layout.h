@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "encoding.h"
 #include "error.h"
@@ -24,6 +23,7 @@ struct Layout {
   int nudged_cells = 0;           // cells whose kind the layout had to change
 };
 
+// What the layout may choose.
 struct LayoutOptions {
   std::string comment_words = "selfportrait";  // what padding comments say
 };
@@ -40,24 +40,11 @@ struct PictureTooSmall : PortraitError {
   std::size_t short_by;
 };
 
-// The longest string literal, in bytes once adjacent literals are joined, that
-// every C compiler must accept (C++ compilers take far longer ones). The
-// layout keeps every literal of the program within it.
-constexpr std::size_t kLongestLiteral = 4095;
-
 // Lays the program out in the picture with this tail key, or throws
 // PortraitError naming the row, column and rule it could not satisfy. Every
 // byte the tail can hold must be storable under the key (see tail_key_suits).
 Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int tail_key,
                        const LayoutOptions& options = {});
-
-// True when every byte the tail's code may hold (its tokens, the key's digits,
-// blanks, comments, quotes and octal escapes, the comment words) is storable
-// under the key. Bytes inside the tail's literals that are not get escaped.
-bool tail_key_suits(int tail_key, const ProgramPieces& pieces, const std::string& comment_words);
-
-// The bytes the stored x holds for a tail under a key.
-std::string tail_to_x(const std::string& tail, int tail_key);
 
 }  // namespace portrait
 

@@ -7,6 +7,7 @@
 #include "encoding.h"
 #include "error.h"
 #include "program_text.h"
+#include "tail_key.h"
 
 namespace portrait {
 
