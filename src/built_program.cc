@@ -2,6 +2,7 @@
 
 #include "check.h"
 #include "encoding.h"
+#include "tail_key.h"
 
 namespace portrait {
 

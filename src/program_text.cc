@@ -28,10 +28,6 @@ const char kTailKey[] = "tail_key";
 const char kX[] = "SELF_X";
 const char kF[] = "SELF_F";
 
-std::string where(const std::string& name, const Token& token) {
-  return name + ":" + std::to_string(token.row) + ":" + std::to_string(token.column) + ": ";
-}
-
 // Picks a one-character name for `readable`, preferring its own letters and
 // lower case (whose codes leave the tail key more choice).
 std::string pick_short_name(const std::string& readable, std::set<char>& taken) {
@@ -71,14 +67,14 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
         if (c != ' ' && c != '\t') directive += c;
       }
       if (directive.compare(0, 9, "#include<") != 0 || directive.back() != '>') {
-        throw PortraitError(where(name, token) +
+        throw PortraitError(source_position(name, token.row, token.column) +
                             "only #include <header> lines may stand in the logic; remove it");
       }
       pieces.headers.push_back(directive.substr(8));
       continue;
     }
     if (token.kind == TokenKind::kStringLiteral || token.kind == TokenKind::kCharLiteral) {
-      throw PortraitError(where(name, token) +
+      throw PortraitError(source_position(name, token.row, token.column) +
                           "the logic may hold no literals of its own; use character codes");
     }
     tokens.push_back(std::move(token));
@@ -111,7 +107,7 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
     if (token.text == kX || token.text == kF) {
       if (piece != (token.text == kX ? 0 : 1)) {
         throw PortraitError(
-            where(name, token) + token.text +
+            source_position(name, token.row, token.column) + token.text +
             " must come once, SELF_X before SELF_F; fix the declaration of x and f");
       }
       x_token = &token;
@@ -127,8 +123,8 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
     } else if (token.kind == TokenKind::kIdentifier && pieces.names.count(token.text)) {
       out.text = pieces.names[token.text];
     } else if (token.kind == TokenKind::kIdentifier && token.text.compare(0, 5, "SELF_") == 0) {
-      throw PortraitError(where(name, token) + "unknown placeholder " + token.text +
-                          "; use SELF_X, SELF_F, SELF_TEXT_SIZE or SELF_BUFFER_SIZE");
+      throw PortraitError(source_position(name, token.row, token.column) + "unknown placeholder " +
+                          token.text + "; use SELF_X, SELF_F, SELF_TEXT_SIZE or SELF_BUFFER_SIZE");
     } else {
       out.text = token.text;
     }

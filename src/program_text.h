@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "buffer_size.h"
+
 namespace portrait {
 
 // One token of the program text. Placeholders stand for texts that only the
@@ -32,9 +34,6 @@ struct ReadableLogic {
   std::string text;
   std::string name;
 };
-
-// The bound of the program's two buffers unless a picture needs more.
-constexpr std::size_t kLeastBufferSize = 10000;
 
 // Reads the readable logic; `name` is its file name for error messages. The
 // one-character names avoid the letters in `forbidden_letters`; SELF_BUFFER_SIZE

@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "buffer_size.h"
 #include "error.h"
+#include "tail_key.h"
 
 namespace portrait {
 namespace {
