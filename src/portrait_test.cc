@@ -1,5 +1,3 @@
-#include "portrait.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <future>
 #include <string>
 
+#include "built_program.h"
 #include "error.h"
 #include "file_io.h"
 #include "fit_image.h"
@@ -70,18 +69,15 @@ TEST(BuiltPrograms, CompileCleanlyAndPrintThemselves) {
                                                                    if (r == 14 && c < 5) return '.';
                                                                    return c % 10 < 9 ? '#' : ' ';
                                                                  })},
-      {"more cells than 10000-byte buffers hold", drawing(150, 80,
-                                                            [](int r, int c) {
-                                                              return (r / 5 + c / 9) % 4 ? '#'
-                                                                                         : '.';
-                                                            })},
+      {"more cells than 10000-byte buffers hold",
+       drawing(150, 80, [](int r, int c) { return (r / 5 + c / 9) % 4 ? '#' : '.'; })},
   };
-  const std::string logic = read_file(program_logic_path());
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
   for (const auto& fixture : fixtures) {
     SCOPED_TRACE(fixture.what);
     const long clock = 33;  // both palette characters '?': the worst case for trigraphs
-    const BuiltProgram built = build_program(parse_text_picture(fixture.picture, "fixture.txt"),
-                                             logic, program_logic_path(), clock);
+    const BuiltProgram built =
+        build_program(parse_text_picture(fixture.picture, "fixture.txt"), logic, clock);
     EXPECT_EQ(compile_and_run(built.source, "g++", "c++11", clock), built.source);
     EXPECT_EQ(compile_and_run(built.source, "clang++", "c++2b", clock), built.source);
   }
@@ -100,10 +96,10 @@ TEST(FitImage, DrawsMiddleTonesAsCodeWhenDarkIsTooScarce) {
       image.alpha.push_back(1.0f);
     }
   }
-  const std::string logic = read_file(program_logic_path());
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
   FitOptions inverted;
   inverted.cells.invert = true;
-  const FittedImage fitted = fit_image(image, "disc", logic, program_logic_path(), inverted);
+  const FittedImage fitted = fit_image(image, "disc", logic, inverted);
   EXPECT_GT(fitted.code_bias, 0);
   EXPECT_LE(fitted.columns, 80);
   EXPECT_NO_THROW(finish_program(fitted.program, 5));
@@ -112,7 +108,7 @@ TEST(FitImage, DrawsMiddleTonesAsCodeWhenDarkIsTooScarce) {
   given.cells.has_levels = true;
   given.cells.low = 0.2;
   given.cells.high = 0.8;
-  EXPECT_EQ(fit_image(image, "disc", logic, program_logic_path(), given).code_bias, 0);
+  EXPECT_EQ(fit_image(image, "disc", logic, given).code_bias, 0);
 }
 
 // The width is the narrowest at which the picture as drawn holds the program: a disc fits
@@ -126,22 +122,21 @@ TEST(FitImage, ChoosesTheNarrowestWidthThatHolds) {
       disc.alpha.push_back(1.0f);
     }
   }
-  const std::string logic = read_file(program_logic_path());
-  const FittedImage fitted = fit_image(disc, "disc", logic, program_logic_path(), FitOptions{});
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
+  const FittedImage fitted = fit_image(disc, "disc", logic, FitOptions{});
   EXPECT_LE(fitted.columns, 80);
   EXPECT_EQ(fitted.holding, Holding::kAsDrawn);
   FitOptions narrower;
   narrower.columns = fitted.columns - 1;
   try {
-    EXPECT_NE(fit_image(disc, "disc", logic, program_logic_path(), narrower).holding,
-              Holding::kAsDrawn);
+    EXPECT_NE(fit_image(disc, "disc", logic, narrower).holding, Holding::kAsDrawn);
   } catch (const PortraitError&) {
   }
   // With a limit below that width, the picture is made to hold, or refused, within the limit.
   FitOptions limited;
   limited.max_columns = fitted.columns - 8;
   try {
-    const FittedImage held = fit_image(disc, "disc", logic, program_logic_path(), limited);
+    const FittedImage held = fit_image(disc, "disc", logic, limited);
     EXPECT_LE(held.columns, limited.max_columns);
     EXPECT_NE(held.holding, Holding::kAsDrawn);
   } catch (const PortraitError& error) {
@@ -165,7 +160,7 @@ TEST(BuiltPrograms, FromRealImagesInEveryFormat) {
       {"cmake-small-logo-plain.pgm", 0, 0, 0},    // plain PGM
       {"cmake-small-logo.pbm", 0, 0, 0},          // raw PBM
   };
-  const std::string logic = read_file(program_logic_path());
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
   for (const auto& image : images) {
     SCOPED_TRACE(image.file);
     const std::string path = std::string(PORTRAIT_SOURCE_DIR) + "/tests/data/" + image.file;
@@ -176,9 +171,7 @@ TEST(BuiltPrograms, FromRealImagesInEveryFormat) {
     fit.cells.high = image.high;
     const long clock = 33;
     const BuiltProgram built = finish_program(
-        fit_image(read_image(read_file(path), path), path, logic, program_logic_path(), fit)
-            .program,
-        clock);
+        fit_image(read_image(read_file(path), path), path, logic, fit).program, clock);
     std::vector<std::future<std::string>> runs;
     for (const char* compiler : {"g++", "clang++"}) {
       for (const char* standard : {"c++11", "c++14", "c++17", "c++20", "c++2b"}) {

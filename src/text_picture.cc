@@ -31,8 +31,7 @@ Picture parse_text_picture(const std::string& contents, const std::string& path)
     } else {
       char byte[8];
       std::snprintf(byte, sizeof byte, "0x%02X", c);
-      throw PortraitError(path + ":" + std::to_string(row) + ":" + std::to_string(column) +
-                          ": byte " + byte +
+      throw PortraitError(source_position(path, row, column) + "byte " + byte +
                           " is not a printable ASCII character; draw with ' ' for blank, '.' for "
                           "fill and any other printable character for code");
     }
