@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include "c_literals.h"
 #include "cpp_lexer.h"
 #include "error.h"
 
@@ -54,11 +55,7 @@ std::vector<Normalized> normalized_tokens(const std::string& source, const std::
   return tokens;
 }
 
-std::string where(const std::string& name, int row, int column) {
-  return name + ":" + std::to_string(row) + ":" + std::to_string(column) + ": ";
-}
-
-// The same for the byte at `index` of `text`.
+// The source position of the byte at `index` of `text`.
 std::string where_in(const std::string& name, const std::string& text, std::size_t index) {
   int row = 1, column = 1;
   for (std::size_t i = 0; i < index && i < text.size(); ++i) {
@@ -69,7 +66,7 @@ std::string where_in(const std::string& name, const std::string& text, std::size
       ++column;
     }
   }
-  return where(name, row, column);
+  return source_position(name, row, column);
 }
 
 void scan_for_trigraphs(const std::string& text, long clock, const std::string& name) {
@@ -123,9 +120,9 @@ void check_program(const std::string& source, const std::string& program_text,
   }
   for (const Normalized& token : joined_tokens(source, name)) {
     if (token.literal && token.text.size() > kLongestLiteral) {
-      throw PortraitError(where(name, token.row, token.column) + "this string literal holds " +
-                          std::to_string(token.text.size()) + " bytes, more than the " +
-                          std::to_string(kLongestLiteral) +
+      throw PortraitError(source_position(name, token.row, token.column) +
+                          "this string literal holds " + std::to_string(token.text.size()) +
+                          " bytes, more than the " + std::to_string(kLongestLiteral) +
                           " a C compiler must accept; this is a fault of the builder, please "
                           "report it with the picture");
     }
@@ -163,7 +160,7 @@ void check_program(const std::string& source, const std::string& program_text,
   for (std::size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
     if (i >= expected.size() || i >= actual.size() || expected[i] != actual[i].text) {
       const Normalized& at = i < actual.size() ? actual[i] : actual.back();
-      throw PortraitError(where(name, at.row, at.column) +
+      throw PortraitError(source_position(name, at.row, at.column) +
                           "the layout changes what the compiler reads here ('" +
                           (i < actual.size() ? actual[i].text.substr(0, 20) : "") + "' for '" +
                           (i < expected.size() ? expected[i].substr(0, 20) : "") +

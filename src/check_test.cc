@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "built_program.h"
 #include "error.h"
 #include "file_io.h"
-#include "portrait.h"
 #include "program_text.h"
 #include "text_picture.h"
 
@@ -16,7 +16,7 @@ const BuiltProgram& hourglass() {
   static const BuiltProgram built = build_program(
       parse_text_picture(read_file(std::string(PORTRAIT_SOURCE_DIR) + "/pictures/hourglass.txt"),
                          "hourglass.txt"),
-      read_file(program_logic_path()), program_logic_path(), 2);
+      ReadableLogic{read_file(program_logic_path()), program_logic_path()}, 2);
   return built;
 }
 

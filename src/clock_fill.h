@@ -4,13 +4,10 @@
 
 #include <cstddef>
 
+#include "encoding.h"
 #include "picture.h"
 
 namespace portrait {
-
-// Shortest fill run that shows inside a string literal: a plus mark at either end and at
-// least one fill character between them.
-constexpr std::size_t kShortestShownFill = 3;
 
 // Fill cells the program will show whatever the text around them: those in runs of at least
 // kShortestShownFill cells with code before them on their row. (The layout draws shorter

@@ -16,10 +16,6 @@ const std::array<const char*, 47> kPunctuators = {
     ",",   ".",   "+",   "-",   "*",   "/",  "%",  "^",  "&",  "|",  "~"};
 const char kSinglePunctuators[] = "!=<>#";
 
-std::string where(const std::string& name, int row, int column) {
-  return name + ":" + std::to_string(row) + ":" + std::to_string(column) + ": ";
-}
-
 }  // namespace
 
 bool is_identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -50,7 +46,8 @@ std::vector<Token> lex_cpp(const std::string& source, const std::string& name) {
     } else if (source.compare(i, 2, "/*") == 0) {
       end = source.find("*/", i + 2);
       if (end == std::string::npos) {
-        throw PortraitError(where(name, row, column) + "comment is never closed; end it with */");
+        throw PortraitError(source_position(name, row, column) +
+                            "comment is never closed; end it with */");
       }
       end += 2;
       kind = TokenKind::kComment;
@@ -67,7 +64,8 @@ std::vector<Token> lex_cpp(const std::string& source, const std::string& name) {
         end += source[end] == '\\' ? 2 : 1;
       }
       if (end >= source.size() || source[end] != c) {
-        throw PortraitError(where(name, row, column) + (c == '"' ? "string" : "character") +
+        throw PortraitError(source_position(name, row, column) +
+                            (c == '"' ? "string" : "character") +
                             " literal runs to the end of its line; close it on the same line");
       }
       ++end;
@@ -99,7 +97,7 @@ std::vector<Token> lex_cpp(const std::string& source, const std::string& name) {
         bool single = false;
         for (const char* s = kSinglePunctuators; *s; ++s) single = single || *s == c;
         if (!single) {
-          throw PortraitError(where(name, row, column) + "unexpected character '" +
+          throw PortraitError(source_position(name, row, column) + "unexpected character '" +
                               std::string(1, c) + "'; remove it");
         }
       }
@@ -186,7 +184,8 @@ std::string decode_string_literal(const std::string& literal, const std::string&
         bytes += '?';
         break;
       default:
-        throw PortraitError(where(name, row, column) + "escape sequence \\" + std::string(1, c) +
+        throw PortraitError(source_position(name, row, column) + "escape sequence \\" +
+                            std::string(1, c) +
                             " is not supported; spell the byte as an octal escape");
     }
   }

@@ -1,5 +1,6 @@
 #include "encoding.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "error.h"
@@ -54,6 +55,8 @@ char piece_byte(const Piece& piece) {
 }
 
 }  // namespace
+
+bool is_storable_byte(int c) { return c > 32 && c < 127 && c != '"' && c != '\\' && c != '+'; }
 
 std::size_t described_length(const char* bytes, std::size_t size) {
   std::size_t length = 0;

@@ -1,13 +1,34 @@
-// The picture description: the bytes of f, as the program's renderer reads them.
+// The picture description: the runs the layout draws, and the bytes of f that describe them
+// as the program's renderer reads them.
 #ifndef PORTRAIT_ENCODING_H_
 #define PORTRAIT_ENCODING_H_
 
 #include <cstddef>
 #include <string>
-
-#include "layout.h"
+#include <vector>
 
 namespace portrait {
+
+// One run of a laid-out row. A marked fill is a fill run inside a string
+// literal: its first and last cells become plus marks, which the program's
+// reader drops together with the fill between them.
+struct LayoutRun {
+  enum Kind { kCode, kBlank, kFill, kMarkedFill };
+  Kind kind;
+  int length;
+};
+
+// The picture as the program will draw it: each row but the last is followed by
+// a line end, and every row ends with a code run (or is empty).
+using LayoutRows = std::vector<std::vector<LayoutRun>>;
+
+// Shortest fill run that shows inside a string literal: a plus mark at either end and at
+// least one fill character between them.
+constexpr std::size_t kShortestShownFill = 3;
+
+// True when `c` may stand in the stored x or f: printable, not a blank, a
+// double quote, a backslash or a plus sign.
+bool is_storable_byte(int c);
 
 // Byte values of the picture description.
 constexpr int kLineEndByte = 33;   // '!'

@@ -12,6 +12,16 @@ struct PortraitError : std::runtime_error {
   explicit PortraitError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// Options that do not suit the input they were given for: the user is pointed to --help.
+struct UsageError : PortraitError {
+  using PortraitError::PortraitError;
+};
+
+// Where in a file a message points, as the message begins: "name:row:column: ".
+inline std::string source_position(const std::string& name, int row, int column) {
+  return name + ":" + std::to_string(row) + ":" + std::to_string(column) + ": ";
+}
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_ERROR_H_

@@ -1,13 +1,14 @@
 #include "figure.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "cell_aspect.h"
 
 namespace portrait {
 
 long figure_rows(const PixelBox& box, int columns) {
   if (box.empty()) return 0;
-  return std::max(1L, std::lround(static_cast<double>(columns) * box.height() / box.width() / 2));
+  return rows_of_cells(columns, box.width(), box.height());
 }
 
 FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns) {

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <vector>
 
-#include "background.h"
+#include "ground.h"
 #include "image.h"
 #include "picture.h"
+#include "pixel_box.h"
 #include "strokes.h"
 #include "tones.h"
+#include "working_raster.h"
 
 namespace portrait {
 
@@ -30,7 +32,7 @@ struct FigureSampler {
 // holds `code_cells_needed` cells at `columns` columns where it can.
 FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns = 80);
 
-// Rows of cells, twice as tall as wide, for a box at this many columns.
+// Rows of cells for a box at this many columns (see rows_of_cells); none for an empty box.
 long figure_rows(const PixelBox& box, int columns);
 
 // The figure drawn `columns` cells wide: ground blank, each tone in its kind, thin strokes kept

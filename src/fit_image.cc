@@ -9,18 +9,9 @@
 #include "clock_fill.h"
 #include "error.h"
 #include "figure.h"
+#include "levels.h"
 
 namespace portrait {
-
-// The program text holds the tail, all of the code, twice (once in x).
-std::size_t least_code_cells(const std::string& logic, const std::string& logic_name) {
-  const ProgramPieces pieces = read_program_logic(logic, logic_name);
-  std::size_t tail = 0;
-  for (const ProgramToken& token : pieces.tail_tokens) tail += token.text.size();
-  return 2 * tail;
-}
-
-std::size_t typical_code_cells(std::size_t least) { return least + least / 2 + 100; }
 
 std::string describe_holding(const FittedImage& fitted, const std::string& path) {
   const std::string at = " (" + std::to_string(fitted.columns) + " columns)";
@@ -46,35 +37,62 @@ std::string describe_holding(const FittedImage& fitted, const std::string& path)
   return "";
 }
 
-FittedImage fit_image(const Image& image, const std::string& path, const std::string& logic,
-                      const std::string& logic_name, const FitOptions& options,
-                      const LayoutOptions& layout) {
-  const std::size_t least = least_code_cells(logic, logic_name);
-  // The image is prepared once: by lightness when levels or invert are asked for, else as its
-  // figure on its ground.
-  const bool by_lightness = options.cells.has_levels || options.cells.invert;
-  CellSampler lightness;
-  FigureSampler figure;
-  if (by_lightness) {
-    lightness = prepare_image(image, options.cells);
-  } else {
-    figure = prepare_figure(image, typical_code_cells(least), kPreferredColumns);
+namespace {
+
+// A plate has two columns of margin on either side of the picture.
+constexpr int kPlateMargin = 2;
+
+// The image's pictures, each drawn once: at a width, in a way of holding, and, drawn by
+// lightness, with the code level moved `code_bias` of the way towards the fill level.
+class Drawings {
+ public:
+  Drawings(const Image& image, const CellOptions& cells, std::size_t typical_code_cells)
+      : cells_(cells), typical_code_cells_(typical_code_cells) {
+    // The image is prepared once: by lightness when levels or invert are asked for, else as
+    // its figure on its ground.
+    if (by_lightness()) {
+      lightness_ = prepare_lightness(image, cells);
+    } else {
+      figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns);
+    }
   }
-  double bias = 0;  // how far the code level moves towards the fill level
-  auto as_drawn = [&](int columns) {
-    if (!by_lightness) return draw_figure(figure, columns);
-    Levels levels = options.cells.has_levels ? Levels{options.cells.low, options.cells.high}
-                                             : compute_levels(lightness, columns);
-    levels.low += bias * (levels.high - levels.low);
-    return image_to_picture(lightness, columns, levels);
-  };
-  // A plate has two columns of margin on either side of the picture.
-  constexpr int kPlateMargin = 2;
-  // The picture cut out of a plate with at least `code_cells` code cells once it shows the
-  // clock (whose fill takes code from the plate).
-  auto plate_holding = [&](int columns, std::size_t code_cells) {
+
+  // Whether the cells are drawn by lightness rather than as the figure on its ground.
+  bool by_lightness() const { return cells_.has_levels || cells_.invert; }
+
+  // The picture `columns` wide, made to hold in the way `holding`, showing the clock.
+  const Picture& at(Holding holding, int columns, double code_bias) {
+    const auto key = std::make_tuple(static_cast<int>(holding), code_bias, columns);
+    auto found = drawn_.find(key);
+    if (found != drawn_.end()) return found->second;
+    Picture picture;
+    switch (holding) {
+      case Holding::kAsDrawn:
+        picture = as_drawn(columns, code_bias);
+        break;
+      case Holding::kThickened:
+        picture = columns > 1 ? thicken_strokes(as_drawn(columns - 1, code_bias)) : Picture{};
+        break;
+      case Holding::kThickenedTwice:
+        picture = columns > 2 ? thicken_strokes(thicken_strokes(as_drawn(columns - 2, code_bias)))
+                              : Picture{};
+        break;
+      case Holding::kInteriorsFilled:
+        picture = fill_enclosed_interiors(as_drawn(columns, code_bias));
+        break;
+      case Holding::kPlate:
+        picture = plate(columns, code_bias, typical_code_cells_);
+        break;
+    }
+    if (holding != Holding::kPlate) show_the_clock(picture, false);
+    return drawn_.emplace(key, std::move(picture)).first->second;
+  }
+
+  // The picture cut out of a plate `columns` wide with at least `code_cells` code cells once
+  // it shows the clock (whose fill takes code from the plate).
+  Picture plate(int columns, double code_bias, std::size_t code_cells) {
     if (columns <= 2 * kPlateMargin) return Picture{};
-    const Picture figure_drawn = as_drawn(columns - 2 * kPlateMargin);
+    const Picture figure_drawn = as_drawn(columns - 2 * kPlateMargin, code_bias);
     for (std::size_t asked = code_cells;;) {
       Picture plate = cut_out_of_plate(figure_drawn, columns, asked);
       show_the_clock(plate, true);
@@ -82,153 +100,204 @@ FittedImage fit_image(const Image& image, const std::string& path, const std::st
       if (code >= code_cells) return plate;
       asked += code_cells - code;
     }
-  };
-  std::map<std::tuple<int, double, int>, Picture> pictures;  // each is drawn once
-  auto picture_at = [&](Holding holding, int columns) -> const Picture& {
-    const auto key = std::make_tuple(static_cast<int>(holding), bias, columns);
-    auto found = pictures.find(key);
-    if (found != pictures.end()) return found->second;
-    Picture picture;
-    switch (holding) {
-      case Holding::kAsDrawn:
-        picture = as_drawn(columns);
-        break;
-      case Holding::kThickened:
-        picture = columns > 1 ? thicken_strokes(as_drawn(columns - 1)) : Picture{};
-        break;
-      case Holding::kThickenedTwice:
-        picture = columns > 2 ? thicken_strokes(thicken_strokes(as_drawn(columns - 2))) : Picture{};
-        break;
-      case Holding::kInteriorsFilled:
-        picture = fill_enclosed_interiors(as_drawn(columns));
-        break;
-      case Holding::kPlate:
-        picture = plate_holding(columns, typical_code_cells(least));
-        break;
-    }
-    if (holding != Holding::kPlate) show_the_clock(picture, false);
-    return pictures.emplace(key, std::move(picture)).first->second;
-  };
-  auto code_cells_at = [&](Holding holding, int columns) {
-    return count_cells(picture_at(holding, columns), Cell::kCode);
-  };
+  }
 
-  FittedImage fitted;
-  std::string failure;
-  auto holds = [&](Holding holding, int columns, std::size_t* short_by) {
-    Picture picture = picture_at(holding, columns);
-    if (count_cells(picture, Cell::kCode) < least) return false;
+ private:
+  // The image's own picture at this width: its figure, or its lightness by levels.
+  Picture as_drawn(int columns, double code_bias) const {
+    if (!by_lightness()) return draw_figure(figure_, columns);
+    Levels levels =
+        cells_.has_levels ? Levels{cells_.low, cells_.high} : compute_levels(lightness_, columns);
+    levels.low += code_bias * (levels.high - levels.low);
+    return draw_by_levels(lightness_, columns, levels);
+  }
+
+  CellOptions cells_;
+  std::size_t typical_code_cells_;
+  LightnessSampler lightness_;
+  FigureSampler figure_;
+  std::map<std::tuple<int, double, int>, Picture> drawn_;
+};
+
+// One picture to try the program in: a way of holding, a width and a code bias.
+struct Attempt {
+  Holding holding;
+  int columns;
+  double code_bias;
+};
+
+// Finds the picture of an image that holds the program, as fit_image describes.
+class ImageFit {
+ public:
+  ImageFit(const Image& image, const std::string& path, const ReadableLogic& logic,
+           const FitOptions& options, const LayoutOptions& layout)
+      : path_(path),
+        logic_(logic),
+        options_(options),
+        layout_(layout),
+        least_(least_code_cells(logic)),
+        drawings_(image, options.cells, typical_code_cells(least_)),
+        limit_(std::max(1, options.max_columns)) {}
+
+  // The picture at the width the user gave, the first way of holding that holds.
+  FittedImage at_given_width() {
+    for (double bias : code_biases()) {
+      for (Holding holding : kWaysOfHolding) {
+        if (holds({holding, options_.columns, bias}, nullptr)) return fitted_;
+      }
+    }
+    throw PortraitError(path_ + " at " + std::to_string(options_.columns) + " columns: " +
+                        (failure_.empty() ? "the picture has too few code cells for the program; "
+                                            "give a larger --width"
+                                          : failure_));
+  }
+
+  // The narrowest picture that holds: as drawn at the preferred width or wider, then each way
+  // that changes its look more, and last the plate.
+  FittedImage narrowest() {
+    for (int bound : width_bounds()) {
+      for (double bias : code_biases()) {
+        if (narrowest_holding(Holding::kAsDrawn, bias, 1, bound)) return fitted_;
+      }
+    }
+    for (Holding holding :
+         {Holding::kThickened, Holding::kThickenedTwice, Holding::kInteriorsFilled}) {
+      for (int bound : width_bounds()) {
+        for (double bias : code_biases()) {
+          if (narrowest_holding(holding, bias, 1, bound)) return fitted_;
+        }
+      }
+    }
+    if (narrowest_holding(Holding::kPlate, 0, plate_from(), limit_)) return fitted_;
+    refuse();
+  }
+
+ private:
+  static constexpr Holding kWaysOfHolding[] = {Holding::kAsDrawn, Holding::kThickened,
+                                               Holding::kThickenedTwice, Holding::kInteriorsFilled,
+                                               Holding::kPlate};
+
+  // How far the code level may move towards the fill level, in turn: only for adapted levels.
+  std::vector<double> code_biases() const {
+    if (drawings_.by_lightness() && !options_.cells.has_levels) return {0, 0.25, 0.5, 0.75};
+    return {0};
+  }
+
+  // The widths searched up to, in turn: the preferred width, then the limit.
+  std::vector<int> width_bounds() const {
+    std::vector<int> bounds = {std::min(kPreferredColumns, limit_)};
+    if (limit_ > bounds[0]) bounds.push_back(limit_);
+    return bounds;
+  }
+
+  std::size_t code_cells_at(const Attempt& attempt) {
+    return count_cells(drawings_.at(attempt.holding, attempt.columns, attempt.code_bias),
+                       Cell::kCode);
+  }
+
+  // Lays the program out in the attempt's picture, keeping it in fitted_ when it holds; else
+  // keeps why in failure_ and, when the layout says, how many code cells it lacked.
+  bool holds(const Attempt& attempt, std::size_t* short_by) {
+    Picture picture = drawings_.at(attempt.holding, attempt.columns, attempt.code_bias);
+    if (count_cells(picture, Cell::kCode) < least_) return false;
     // A plate grows by rows until it holds the program, whose description grows with it.
-    for (int attempt = 0;; ++attempt) {
+    for (int growth = 0;; ++growth) {
       try {
-        fitted.program = lay_out_logic(picture, logic, logic_name, layout);
+        fitted_.program = lay_out_logic(picture, logic_, layout_);
         break;
       } catch (const PictureTooSmall& error) {
-        failure = error.what();
-        if (holding == Holding::kPlate && attempt < 8) {
-          picture = plate_holding(columns, count_cells(picture, Cell::kCode) + error.short_by +
-                                               static_cast<std::size_t>(columns));
+        failure_ = error.what();
+        if (attempt.holding == Holding::kPlate && growth < 8) {
+          picture = drawings_.plate(attempt.columns, attempt.code_bias,
+                                    count_cells(picture, Cell::kCode) + error.short_by +
+                                        static_cast<std::size_t>(attempt.columns));
           continue;
         }
         if (short_by) *short_by = error.short_by;
         return false;
       } catch (const PortraitError& error) {
-        failure = error.what();
+        failure_ = error.what();
         return false;
       }
     }
-    fitted.picture = picture;
-    fitted.columns = static_cast<int>(picture_width(picture));
-    fitted.code_bias = bias;
-    fitted.holding = holding;
+    fitted_.picture = picture;
+    fitted_.columns = static_cast<int>(picture_width(picture));
+    fitted_.code_bias = attempt.code_bias;
+    fitted_.holding = attempt.holding;
     return true;
-  };
-
-  const std::vector<Holding> ways = {Holding::kAsDrawn, Holding::kThickened,
-                                     Holding::kThickenedTwice, Holding::kInteriorsFilled,
-                                     Holding::kPlate};
-  const std::vector<double> biases = by_lightness && !options.cells.has_levels
-                                         ? std::vector<double>{0, 0.25, 0.5, 0.75}
-                                         : std::vector<double>{0};
-  if (options.columns > 0) {
-    for (double next_bias : biases) {
-      bias = next_bias;
-      for (Holding holding : ways) {
-        if (holds(holding, options.columns, nullptr)) return fitted;
-      }
-    }
-    throw PortraitError(path + " at " + std::to_string(options.columns) + " columns: " +
-                        (failure.empty() ? "the picture has too few code cells for the program; "
-                                           "give a larger --width"
-                                         : failure));
   }
 
-  // Code cells grow with the width, so each search starts where there are enough of them and
-  // widens the picture until the program fits; when the layout says how many code cells it
-  // lacks, the search jumps that far.
-  auto narrowest = [&](Holding holding, int low, int high) -> bool {
-    auto narrowest_with = [&](std::size_t wanted, int from, int to) {
-      while (from < to) {
-        const int mid = (from + to) / 2;
-        if (code_cells_at(holding, mid) >= wanted) {
-          to = mid;
-        } else {
-          from = mid + 1;
-        }
+  // The narrowest width from `from` up to `to` - 1 whose picture has `wanted` code cells, or
+  // `to`; code cells grow with the width.
+  int narrowest_with(Holding holding, double bias, std::size_t wanted, int from, int to) {
+    while (from < to) {
+      const int mid = (from + to) / 2;
+      if (code_cells_at({holding, mid, bias}) >= wanted) {
+        to = mid;
+      } else {
+        from = mid + 1;
       }
-      return from;
-    };
-    for (int columns = narrowest_with(least, low, high + 1); columns <= high;) {
+    }
+    return from;
+  }
+
+  // Whether the picture made to hold in this way holds at a width from `low` to `high`: the
+  // search starts where there are code cells enough and widens the picture until the program
+  // fits; when the layout says how many code cells it lacks, it jumps that far.
+  bool narrowest_holding(Holding holding, double bias, int low, int high) {
+    for (int columns = narrowest_with(holding, bias, least_, low, high + 1); columns <= high;) {
       std::size_t short_by = 0;
-      if (holds(holding, columns, &short_by)) return true;
-      const std::size_t code_cells = code_cells_at(holding, columns);
-      columns =
-          short_by > 0
-              ? std::max(columns + 1, narrowest_with(code_cells + short_by, columns + 1, high + 1))
-              : columns + 1;
+      if (holds({holding, columns, bias}, &short_by)) return true;
+      const std::size_t code_cells = code_cells_at({holding, columns, bias});
+      columns = short_by > 0
+                    ? std::max(columns + 1, narrowest_with(holding, bias, code_cells + short_by,
+                                                           columns + 1, high + 1))
+                    : columns + 1;
     }
     return false;
-  };
-  const int limit = std::max(1, options.max_columns);
-  std::vector<int> bounds = {std::min(kPreferredColumns, limit)};
-  if (limit > bounds[0]) bounds.push_back(limit);
-  // The picture as drawn, at the preferred width or wider; only then what changes its look.
-  for (int bound : bounds) {
-    for (double next_bias : biases) {
-      bias = next_bias;
-      if (narrowest(Holding::kAsDrawn, 1, bound)) return fitted;
+  }
+
+  // The narrowest plate tried: at least as wide as makes the picture itself about as many
+  // cells as the program needs, so that a wide picture is not a strip on a tall plate.
+  int plate_from() {
+    const Picture& natural = drawings_.at(Holding::kAsDrawn, kPreferredColumns, 0);
+    const double aspect = natural.rows.empty()
+                              ? 1.0
+                              : static_cast<double>(picture_width(natural)) / natural.rows.size();
+    const double cells = 1.2 * static_cast<double>(typical_code_cells(least_)) * aspect;
+    return std::min(limit_, std::max(60, static_cast<int>(std::sqrt(cells))));
+  }
+
+  // Says why no picture up to the limit holds the program.
+  [[noreturn]] void refuse() {
+    const Picture& widest = drawings_.at(Holding::kAsDrawn, limit_, 0);
+    if (count_cells(widest, Cell::kCode) == 0 && count_cells(widest, Cell::kFill) == 0) {
+      throw PortraitError(path_ + ": the picture is all background at every width up to " +
+                          std::to_string(limit_) + " columns; set --levels or try --invert");
     }
+    throw PortraitError(path_ + ": the program does not fit the picture within " +
+                        std::to_string(limit_) + " columns, even cut out of a plate of code" +
+                        (failure_.empty() ? "" : " (" + failure_ + ")") +
+                        "; allow more with --max-width");
   }
-  for (Holding holding :
-       {Holding::kThickened, Holding::kThickenedTwice, Holding::kInteriorsFilled}) {
-    for (int bound : bounds) {
-      for (double next_bias : biases) {
-        bias = next_bias;
-        if (narrowest(holding, 1, bound)) return fitted;
-      }
-    }
-  }
-  // The plate always has code enough; it is drawn at a width that shows the picture.
-  // The plate is drawn at least as wide as makes the picture itself about as many cells as
-  // the program needs, so that a wide picture is not a strip on a tall plate.
-  bias = 0;
-  const Picture& natural = picture_at(Holding::kAsDrawn, kPreferredColumns);
-  const double aspect = natural.rows.empty()
-                            ? 1.0
-                            : static_cast<double>(picture_width(natural)) / natural.rows.size();
-  const int plate_from = std::min(
-      limit, std::max(60, static_cast<int>(std::sqrt(
-                              1.2 * static_cast<double>(typical_code_cells(least)) * aspect))));
-  if (narrowest(Holding::kPlate, plate_from, limit)) return fitted;
-  if (count_cells(picture_at(Holding::kAsDrawn, limit), Cell::kCode) == 0 &&
-      count_cells(picture_at(Holding::kAsDrawn, limit), Cell::kFill) == 0) {
-    throw PortraitError(path + ": the picture is all background at every width up to " +
-                        std::to_string(limit) + " columns; set --levels or try --invert");
-  }
-  throw PortraitError(path + ": the program does not fit the picture within " +
-                      std::to_string(limit) + " columns, even cut out of a plate of code" +
-                      (failure.empty() ? "" : " (" + failure + ")") +
-                      "; allow more with --max-width");
+
+  const std::string& path_;
+  const ReadableLogic& logic_;
+  const FitOptions& options_;
+  const LayoutOptions& layout_;
+  const std::size_t least_;
+  Drawings drawings_;
+  const int limit_;
+  FittedImage fitted_;
+  std::string failure_;
+};
+
+}  // namespace
+
+FittedImage fit_image(const Image& image, const std::string& path, const ReadableLogic& logic,
+                      const FitOptions& options, const LayoutOptions& layout) {
+  ImageFit fit(image, path, logic, options, layout);
+  return options.columns > 0 ? fit.at_given_width() : fit.narrowest();
 }
 
 }  // namespace portrait

@@ -4,10 +4,12 @@
 
 #include <string>
 
-#include "image.h"
-#include "image_to_picture.h"
 #include "holding.h"
-#include "portrait.h"
+#include "image.h"
+#include "layout.h"
+#include "levels.h"
+#include "program_text.h"
+#include "tail_key_search.h"
 
 namespace portrait {
 
@@ -17,7 +19,7 @@ constexpr int kDefaultMaxColumns = 160;
 constexpr int kPreferredColumns = 80;
 
 struct FitOptions {
-  int columns = 0;                        // a fixed width in cells; 0 to search
+  int columns = 0;                       // a fixed width in cells; 0 to search
   int max_columns = kDefaultMaxColumns;  // the widest the search goes
   CellOptions cells;
 };
@@ -34,13 +36,6 @@ struct FittedImage {
 // when it did nothing.
 std::string describe_holding(const FittedImage& fitted, const std::string& path);
 
-// Fewer code cells than this can never hold the program text.
-std::size_t least_code_cells(const std::string& logic, const std::string& logic_name);
-
-// About as many code cells as a picture of 40 to 80 rows needs, from least_code_cells: the
-// opening, the joint and the picture's description come on top of the tail twice.
-std::size_t typical_code_cells(std::size_t least);
-
 // Finds the narrowest width at which the image's picture holds the program, 80 columns or
 // fewer wherever it can and at most the limit, and lays the program out in it. Without levels
 // or invert the picture is the image's figure on its ground (see draw_figure), its tones'
@@ -50,9 +45,8 @@ std::size_t typical_code_cells(std::size_t least);
 // strokes a cell thicker, its enclosed interiors filled with code (each at 80 columns first),
 // and last, as it changes the look most, the picture cut out of a plate of code. `path` names
 // the image in error messages.
-FittedImage fit_image(const Image& image, const std::string& path, const std::string& logic,
-                      const std::string& logic_name, const FitOptions& options,
-                      const LayoutOptions& layout = {});
+FittedImage fit_image(const Image& image, const std::string& path, const ReadableLogic& logic,
+                      const FitOptions& options, const LayoutOptions& layout = {});
 
 }  // namespace portrait
 

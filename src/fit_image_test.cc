@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "built_program.h"
 #include "error.h"
 #include "file_io.h"
-#include "portrait.h"
 #include "program_logic.h"
 
 namespace portrait {
@@ -26,10 +26,10 @@ TEST(FitImage, DrawsMiddleTonesAsCodeWhenDarkIsTooScarce) {
       image.alpha.push_back(1.0f);
     }
   }
-  const std::string logic = read_file(program_logic_path());
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
   FitOptions inverted;
   inverted.cells.invert = true;
-  const FittedImage fitted = fit_image(image, "disc", logic, program_logic_path(), inverted);
+  const FittedImage fitted = fit_image(image, "disc", logic, inverted);
   EXPECT_GT(fitted.code_bias, 0);
   EXPECT_LE(fitted.columns, 80);
   EXPECT_NO_THROW(finish_program(fitted.program, 5));
@@ -38,7 +38,7 @@ TEST(FitImage, DrawsMiddleTonesAsCodeWhenDarkIsTooScarce) {
   given.cells.has_levels = true;
   given.cells.low = 0.2;
   given.cells.high = 0.8;
-  EXPECT_EQ(fit_image(image, "disc", logic, program_logic_path(), given).code_bias, 0);
+  EXPECT_EQ(fit_image(image, "disc", logic, given).code_bias, 0);
 }
 
 // The width is the narrowest at which the picture as drawn holds the program: a disc fits
@@ -52,22 +52,21 @@ TEST(FitImage, ChoosesTheNarrowestWidthThatHolds) {
       disc.alpha.push_back(1.0f);
     }
   }
-  const std::string logic = read_file(program_logic_path());
-  const FittedImage fitted = fit_image(disc, "disc", logic, program_logic_path(), FitOptions{});
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
+  const FittedImage fitted = fit_image(disc, "disc", logic, FitOptions{});
   EXPECT_LE(fitted.columns, 80);
   EXPECT_EQ(fitted.holding, Holding::kAsDrawn);
   FitOptions narrower;
   narrower.columns = fitted.columns - 1;
   try {
-    EXPECT_NE(fit_image(disc, "disc", logic, program_logic_path(), narrower).holding,
-              Holding::kAsDrawn);
+    EXPECT_NE(fit_image(disc, "disc", logic, narrower).holding, Holding::kAsDrawn);
   } catch (const PortraitError&) {
   }
   // With a limit below that width, the picture is made to hold, or refused, within the limit.
   FitOptions limited;
   limited.max_columns = fitted.columns - 8;
   try {
-    const FittedImage held = fit_image(disc, "disc", logic, program_logic_path(), limited);
+    const FittedImage held = fit_image(disc, "disc", logic, limited);
     EXPECT_LE(held.columns, limited.max_columns);
     EXPECT_NE(held.holding, Holding::kAsDrawn);
   } catch (const PortraitError& error) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "image_reader.h"
-#include "image_to_picture.h"
+#include "levels.h"
 #include "image_writer_for_tests.h"
 
 namespace portrait {
@@ -67,7 +67,7 @@ void BM_Png4096To80Columns(benchmark::State& state) {
   const std::string& png = photo_png();
   for (auto _ : state) {
     const Image image = read_image(png, "photo.png");
-    benchmark::DoNotOptimize(image_to_picture(image, 80, CellOptions{}));
+    benchmark::DoNotOptimize(draw_by_levels(image, 80, CellOptions{}));
   }
 }
 BENCHMARK(BM_Png4096To80Columns)->Unit(benchmark::kMillisecond);
@@ -78,10 +78,10 @@ void BM_Png4096WidthSearch(benchmark::State& state) {
   const std::string& png = photo_png();
   for (auto _ : state) {
     const Image image = read_image(png, "photo.png");
-    const CellSampler sampler = prepare_image(image, CellOptions{});
+    const LightnessSampler sampler = prepare_lightness(image, CellOptions{});
     for (int columns = 40; columns <= 80; columns += 2) {
       benchmark::DoNotOptimize(
-          image_to_picture(sampler, columns, compute_levels(sampler, columns)));
+          draw_by_levels(sampler, columns, compute_levels(sampler, columns)));
     }
   }
 }
@@ -89,22 +89,22 @@ BENCHMARK(BM_Png4096WidthSearch)->Unit(benchmark::kMillisecond);
 
 void BM_Image4096To80Columns(benchmark::State& state) {
   const Image image = read_image(photo_png(), "photo.png");
-  for (auto _ : state) benchmark::DoNotOptimize(image_to_picture(image, 80, CellOptions{}));
+  for (auto _ : state) benchmark::DoNotOptimize(draw_by_levels(image, 80, CellOptions{}));
 }
 BENCHMARK(BM_Image4096To80Columns)->Unit(benchmark::kMillisecond);
 
 void BM_Prepare4096(benchmark::State& state) {
   const Image image = read_image(photo_png(), "photo.png");
-  for (auto _ : state) benchmark::DoNotOptimize(prepare_image(image, CellOptions{}));
+  for (auto _ : state) benchmark::DoNotOptimize(prepare_lightness(image, CellOptions{}));
 }
 BENCHMARK(BM_Prepare4096)->Unit(benchmark::kMillisecond);
 
 // One width of a prepared image, its levels and its picture, costs its cells, not the pixels.
 void BM_Prepared4096To80Columns(benchmark::State& state) {
   const Image image = read_image(photo_png(), "photo.png");
-  const CellSampler sampler = prepare_image(image, CellOptions{});
+  const LightnessSampler sampler = prepare_lightness(image, CellOptions{});
   for (auto _ : state) {
-    benchmark::DoNotOptimize(image_to_picture(sampler, 80, compute_levels(sampler, 80)));
+    benchmark::DoNotOptimize(draw_by_levels(sampler, 80, compute_levels(sampler, 80)));
   }
 }
 BENCHMARK(BM_Prepared4096To80Columns)->Unit(benchmark::kMicrosecond);
@@ -114,7 +114,7 @@ void BM_Icon16To80Columns(benchmark::State& state) {
   icon.width = icon.height = 16;
   for (int i = 0; i < 256; ++i) icon.luminance.push_back(static_cast<float>(i % 7) / 6);
   icon.alpha.assign(256, 1.0f);
-  for (auto _ : state) benchmark::DoNotOptimize(image_to_picture(icon, 80, CellOptions{}));
+  for (auto _ : state) benchmark::DoNotOptimize(draw_by_levels(icon, 80, CellOptions{}));
 }
 BENCHMARK(BM_Icon16To80Columns)->Unit(benchmark::kMicrosecond);
 

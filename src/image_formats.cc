@@ -12,17 +12,6 @@ namespace portrait {
 
 namespace {
 
-// The raster loaders left open (vips_library() blocks the others), by the names of their
-// classes, each standing for its file, buffer and source variants.
-const struct {
-  const char* loader;
-  const char* name;
-} kRasterLoaders[] = {
-    {"VipsForeignLoadPng", "PNG"},   {"VipsForeignLoadJpeg", "JPEG"},
-    {"VipsForeignLoadNsgif", "GIF"}, {"VipsForeignLoadWebp", "WebP"},
-    {"VipsForeignLoadTiff", "TIFF"}, {"VipsForeignLoadHeif", "HEIF/AVIF"},
-};
-
 bool starts_with(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -34,7 +23,7 @@ bool is_xml_name_char(char c) {
 }  // namespace
 
 bool looks_like_plain_text(const std::string& bytes) {
-  const std::size_t end = std::min<std::size_t>(bytes.size(), 8192);
+  const std::size_t end = std::min(bytes.size(), kSniffedBytes);
   for (std::size_t i = 0; i < end; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     const bool space = c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -73,8 +62,10 @@ const char* raster_format(const std::string& bytes) {
   // libvips names the loader whose sniffer recognises the bytes, blocked or not.
   const char* loader = vips.vips_foreign_find_load_buffer(bytes.data(), bytes.size());
   vips.vips_error_clear();
-  for (const auto& open : kRasterLoaders) {
-    if (loader && starts_with(loader, open.loader)) return open.name;
+  for (const OpenLoader& open : kOpenLoaders) {
+    if (open.format == ImageFormat::kRaster && loader && starts_with(loader, open.class_name)) {
+      return open.format_name;
+    }
   }
   return "";
 }

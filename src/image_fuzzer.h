@@ -10,7 +10,7 @@
 
 #include "error.h"
 #include "image_reader.h"
-#include "image_to_picture.h"
+#include "levels.h"
 
 namespace portrait {
 
@@ -32,10 +32,10 @@ inline void convert_for_fuzzing(const Image& image, std::size_t size) {
   CellOptions options;
   options.invert = size % 2 == 1;
   const int columns = 1 + static_cast<int>(size % 97);
-  const CellSampler sampler = prepare_image(image, options);
+  const LightnessSampler sampler = prepare_lightness(image, options);
   const Levels levels = compute_levels(sampler, columns);
   require(levels.low >= 0 && levels.low <= levels.high && levels.high <= 1);
-  const Picture picture = image_to_picture(sampler, columns, levels);
+  const Picture picture = draw_by_levels(sampler, columns, levels);
   require(picture_width(picture) <= static_cast<std::size_t>(columns));
   require(picture.rows.empty() || (!picture.rows.front().empty() && !picture.rows.back().empty()));
 }

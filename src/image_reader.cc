@@ -198,10 +198,10 @@ Image read_netpbm(const std::string& bytes, const std::string& path, const ReadO
   return std::move(shrink).result();
 }
 
-// Whether the bytes are binary rather than text: a NUL byte among the first 8 KiB, as grep and
-// git decide it. A text picture with a stray control byte is left to the text reader, which
-// says where the byte is.
-bool looks_binary(const std::string& bytes) { return bytes.find('\0') < 8192; }
+// Whether the bytes are binary rather than text: a NUL byte among the first kSniffedBytes, as
+// grep and git decide it. A text picture with a stray control byte is left to the text reader,
+// which says where the byte is.
+bool looks_binary(const std::string& bytes) { return bytes.find('\0') < kSniffedBytes; }
 
 }  // namespace
 

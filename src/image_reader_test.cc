@@ -8,8 +8,9 @@
 #include <sstream>
 
 #include "error.h"
-#include "image_to_picture.h"
+#include "image_formats.h"
 #include "image_writer_for_tests.h"
+#include "levels.h"
 
 namespace portrait {
 namespace {
@@ -295,6 +296,16 @@ TEST(IsImageFile, LeavesTextPicturesToTheTextReader) {
   }
 }
 
+// A NUL byte in the start the text test looks at makes the bytes an image file's (for read_image
+// to refuse); one after it leaves them to the text reader, like any other text.
+TEST(IsImageFile, LooksForANulByteWhereTheTextTestLooks) {
+  std::string inside(kSniffedBytes + 10, '#'), after = inside;
+  inside[kSniffedBytes - 1] = '\0';
+  after[kSniffedBytes] = '\0';
+  EXPECT_TRUE(is_image_file(inside));
+  EXPECT_FALSE(is_image_file(after));
+}
+
 // Largest difference between the luminance of two images of the same size.
 float largest_difference(const Image& a, const Image& b) {
   EXPECT_EQ(a.width, b.width);
@@ -335,7 +346,7 @@ TEST(ReadImage, AgreesWithNetpbmOnARealGreyImage) {
 
 TEST(ReadImage, DrawsARealIconWithAllThreeKindsOfCell) {
   const Image image = read_image(read_test_file("pngtest.png"), "pngtest.png");
-  const Picture picture = image_to_picture(image, 40, CellOptions{});
+  const Picture picture = draw_by_levels(image, 40, CellOptions{});
   // The transparent margins go, so the picture is a little narrower and shorter than 40 x 15.
   EXPECT_GE(picture_width(picture), 35u);
   EXPECT_LE(picture_width(picture), 40u);
@@ -351,7 +362,7 @@ TEST(ReadImage, DrawsTheThinLinesOfARealIconAsCode) {
   // averaged with the ground, its cells are far lighter than its pixels.
   const Image image = read_image(read_test_file("cmake-small-logo.png"), "logo.png");
   for (int columns : {8, 12, 22, 44, 80}) {
-    const Picture picture = image_to_picture(image, columns, CellOptions{});
+    const Picture picture = draw_by_levels(image, columns, CellOptions{});
     EXPECT_GE(count_cells(picture, Cell::kCode), 4u) << columns << " columns";
     EXPECT_GE(count_cells(picture, Cell::kBlank), static_cast<std::size_t>(columns))
         << columns << " columns";

@@ -4,26 +4,13 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
+#include "encoding.h"
 #include "error.h"
 #include "picture.h"
 #include "program_text.h"
 
 namespace portrait {
-
-// One run of a laid-out row. A marked fill is a fill run inside a string
-// literal: its first and last cells become plus marks, which the program's
-// reader drops together with the fill between them.
-struct LayoutRun {
-  enum Kind { kCode, kBlank, kFill, kMarkedFill };
-  Kind kind;
-  int length;
-};
-
-// The picture as the program will draw it: each row but the last is followed by
-// a line end, and every row ends with a code run (or is empty).
-using LayoutRows = std::vector<std::vector<LayoutRun>>;
 
 // The program text cut into its five pieces, and the picture that holds it.
 struct Layout {
@@ -36,6 +23,7 @@ struct Layout {
   int nudged_cells = 0;           // cells whose kind the layout had to change
 };
 
+// What the layout may choose.
 struct LayoutOptions {
   std::string comment_words = "selfportrait";  // what padding comments say
 };
@@ -52,37 +40,11 @@ struct PictureTooSmall : PortraitError {
   std::size_t short_by;
 };
 
-// The longest string literal, in bytes once adjacent literals are joined, that
-// every C compiler must accept (C++ compilers take far longer ones). The
-// layout keeps every literal of the program within it.
-constexpr std::size_t kLongestLiteral = 4095;
-
 // Lays the program out in the picture with this tail key, or throws
 // PortraitError naming the row, column and rule it could not satisfy. Every
 // byte the tail can hold must be storable under the key (see tail_key_suits).
 Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int tail_key,
                        const LayoutOptions& options = {});
-
-// True when every byte the tail's code may hold (its tokens, the key's digits,
-// blanks, comments, quotes and octal escapes, the comment words) is storable
-// under the key. Bytes inside the tail's literals that are not get escaped.
-bool tail_key_suits(int tail_key, const ProgramPieces& pieces, const std::string& comment_words);
-
-// The bytes the stored x holds for a tail under a key.
-std::string tail_to_x(const std::string& tail, int tail_key);
-
-// Characters the program prints for the picture: its cells and a line end after each row but
-// the last.
-std::size_t rendered_length(const Picture& picture);
-
-// The bound of the program's two buffers for this picture: the least (10000) unless the
-// rendered picture needs more, then rounded up to a thousand. The program text never has
-// more bytes than the picture has cells, so both fit.
-std::size_t buffer_size_for(const Picture& picture);
-
-// True when `c` may stand in the stored x or f: printable, not a blank, a
-// double quote, a backslash or a plus sign.
-bool is_storable_byte(int c);
 
 }  // namespace portrait
 

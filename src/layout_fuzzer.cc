@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "built_program.h"
 #include "error.h"
 #include "file_io.h"
-#include "portrait.h"
 #include "program_logic.h"
 
 namespace {
@@ -37,13 +37,13 @@ portrait::Picture picture_from(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string logic = portrait::read_file(portrait::program_logic_path());
+  static const portrait::ReadableLogic logic{portrait::read_file(portrait::program_logic_path()),
+                                             portrait::program_logic_path()};
   const portrait::Picture picture = picture_from(data, size);
   try {
     // One clock value is enough to see the program print itself; the scan of
     // all 1024 would slow the fuzzer a thousandfold.
-    portrait::finish_program(
-        portrait::lay_out_logic(picture, logic, portrait::program_logic_path()), 92, false);
+    portrait::finish_program(portrait::lay_out_logic(picture, logic), 92, false);
   } catch (const portrait::PortraitError&) {
     // Refused with a message: what a bad picture should get.
   }

@@ -1,70 +1,68 @@
 #include "portrait.h"
 
-#include <cctype>
-
-#include "check.h"
-#include "encoding.h"
 #include "error.h"
-#include "program_text.h"
+#include "picture.h"
+#include "text_picture.h"
 
 namespace portrait {
+namespace {
 
-LaidOutProgram lay_out_logic(const Picture& picture, const std::string& logic,
-                             const std::string& logic_name, const LayoutOptions& options) {
-  LaidOutProgram program;
-  std::string failure = "no tail key suits the program's characters; use fewer kinds of them";
-  for (int key = 1; key < 128; ++key) {
-    // Letters the key would turn into bytes x cannot store are no names and no comment words.
-    std::string forbidden, words;
-    for (char c = 'A'; c <= 'z'; ++c) {
-      if (std::isalpha(static_cast<unsigned char>(c)) && !is_storable_byte(c ^ key)) forbidden += c;
-    }
-    for (char c : options.comment_words) {
-      if (is_storable_byte(static_cast<unsigned char>(c) ^ key)) words += c;
-    }
-    if (words.empty()) continue;
+// Pixels across each cell of the widest picture tried, for reading images shrunk on load; the
+// cells average the pixels under them, and a cell is twice as tall as wide.
+constexpr int kPixelsPerCell = 4;
+
+// How an image is read: shrunk on load to no larger than the widest picture tried needs.
+ReadOptions decode_box(const PortraitOptions& options) {
+  const int widest = options.fit.columns > 0 ? options.fit.columns : options.fit.max_columns;
+  ReadOptions read;
+  read.width = kPixelsPerCell * widest;
+  read.height = 4 * read.width;
+  read.max_pixels = options.max_pixels;
+  return read;
+}
+
+// An image's program.
+Portrait portrait_of_image(const std::string& contents, const std::string& path,
+                           const ReadableLogic& logic, const PortraitOptions& options) {
+  const FittedImage fitted = fit_image(read_image(contents, path, decode_box(options)), path, logic,
+                                       options.fit, options.layout);
+  return {finish_program(fitted.program, options.clock), describe_holding(fitted, path)};
+}
+
+// A text picture's program: as drawn when it has code cells enough and no width is given,
+// else the picture drawn larger, like an image whose every cell keeps its kind.
+Portrait portrait_of_text_picture(const std::string& contents, const std::string& path,
+                                  const ReadableLogic& logic, const PortraitOptions& options) {
+  if (options.fit.cells.has_levels || options.fit.cells.invert) {
+    throw UsageError("--levels and --invert are for images; " + path + " is a text picture");
+  }
+  const Picture picture = parse_text_picture(contents, path);
+  if (options.fit.columns == 0 && count_cells(picture, Cell::kCode) >= least_code_cells(logic)) {
     try {
-      program.pieces =
-          read_program_logic(logic, logic_name, forbidden, buffer_size_for(picture));
-    } catch (const PortraitError&) {
-      continue;  // too few letters left for the names
-    }
-    if (!tail_key_suits(key, program.pieces, words)) continue;
-    LayoutOptions key_options = options;
-    key_options.comment_words = words;
-    try {
-      program.layout = lay_out_program(picture, program.pieces, key, key_options);
-      return program;
-    } catch (const TailKeyUnsuitable& error) {
-      failure = error.what();
+      return {build_program(picture, logic, options.clock, options.layout), ""};
+    } catch (const PictureTooSmall&) {
+      // Too few code cells as drawn: drawn larger, it may hold the program.
     }
   }
-  throw TailKeyUnsuitable(failure);
+  FitOptions fit = options.fit;
+  fit.cells.has_levels = true;
+  fit.cells.low = kPictureImageLow;
+  fit.cells.high = kPictureImageHigh;
+  const FittedImage fitted = fit_image(picture_to_image(picture), path, logic, fit, options.layout);
+  Portrait scaled = {finish_program(fitted.program, options.clock), describe_holding(fitted, path)};
+  if (scaled.note.empty() && options.fit.columns == 0) {
+    scaled.note = path + " has too few code cells as drawn; scaled to " +
+                  std::to_string(fitted.columns) + " columns";
+  }
+  return scaled;
 }
 
-BuiltProgram finish_program(const LaidOutProgram& program, long clock, bool every_clock_value) {
-  BuiltProgram built;
-  built.layout = program.layout;
-  const Layout& layout = built.layout;
-  built.texts.opening_template = layout.opening;
-  built.texts.x = tail_to_x(layout.tail, layout.tail_key);
-  built.texts.joint_literal = layout.joint;
-  built.texts.f = encode_picture(layout.rows, layout.picture_bytes);
-  built.texts.tail_key = layout.tail_key;
-  if (program.pieces.buffer_size) built.texts.buffer_size = program.pieces.buffer_size;
-  built.program_text = layout.opening + built.texts.x + layout.joint + built.texts.f + layout.tail;
+}  // namespace
 
-  const ProgramRun run = run_program_logic(built.texts, clock);
-  built.source = run.printed;
-  check_program(built.source, built.program_text, program.pieces, layout, clock,
-                "the generated program", every_clock_value);
-  return built;
-}
-
-BuiltProgram build_program(const Picture& picture, const std::string& logic,
-                           const std::string& logic_name, long clock,
-                           const LayoutOptions& options) {
-  return finish_program(lay_out_logic(picture, logic, logic_name, options), clock);
+Portrait make_portrait(const std::string& contents, const std::string& path,
+                       const ReadableLogic& logic, const PortraitOptions& options) {
+  if (is_image_file(contents)) return portrait_of_image(contents, path, logic, options);
+  return portrait_of_text_picture(contents, path, logic, options);
 }
 
 }  // namespace portrait

@@ -1,45 +1,41 @@
-// The builder's pipeline: logic and picture in, checked program source out.
+// The builder's pipeline: a picture file's contents and the readable logic in, the checked
+// program and a note on what was done to the picture out.
 #ifndef PORTRAIT_PORTRAIT_H_
 #define PORTRAIT_PORTRAIT_H_
 
+#include <cstdint>
 #include <string>
 
+#include "built_program.h"
+#include "fit_image.h"
+#include "image_reader.h"
 #include "layout.h"
-#include "picture.h"
-#include "program_logic.h"
 #include "program_text.h"
 
 namespace portrait {
 
-// The program laid out in a picture, before its texts are encoded.
-struct LaidOutProgram {
-  ProgramPieces pieces;
-  Layout layout;
+// Everything the user chose about the program to build.
+struct PortraitOptions {
+  long clock = 0;                               // the clock value the program is printed at
+  std::int64_t max_pixels = kDefaultMaxPixels;  // the largest image read
+  FitOptions fit;                               // the width, and how an image becomes cells
+  LayoutOptions layout;
 };
 
-struct BuiltProgram {
-  std::string source;  // the generated selfportrait source, as the program prints it
-  Layout layout;
-  BuiltInTexts texts;
-  std::string program_text;
+// What the pipeline made.
+struct Portrait {
+  BuiltProgram program;
+  std::string note;  // one line for the user on what was done to the picture; empty if nothing
 };
 
-// Lays the logic out in the picture, searching the tail key; throws
-// PortraitError when the picture cannot hold it.
-LaidOutProgram lay_out_logic(const Picture& picture, const std::string& logic,
-                             const std::string& logic_name, const LayoutOptions& options = {});
-
-// Encodes the texts of a laid-out program, prints it at clock value `clock`
-// with the readable logic, and checks the result (at every clock value unless
-// `every_clock_value` is false).
-BuiltProgram finish_program(const LaidOutProgram& program, long clock,
-                            bool every_clock_value = true);
-
-// Builds the self-printing program laid out in `picture`, as it prints itself
-// at clock value `clock`, and checks it.
-BuiltProgram build_program(const Picture& picture, const std::string& logic,
-                           const std::string& logic_name, long clock,
-                           const LayoutOptions& options = {});
+// Builds the program laid out in the picture whose file holds `contents` (an image or a text
+// picture, told by content); `path` names the picture in messages. A text picture is used as
+// drawn when it holds the program, else drawn larger like an image; an image is drawn at the
+// narrowest width that holds the program (see fit_image). Throws UsageError for options that
+// do not suit the picture, PortraitError when the picture cannot hold the program or cannot
+// be read.
+Portrait make_portrait(const std::string& contents, const std::string& path,
+                       const ReadableLogic& logic, const PortraitOptions& options);
 
 }  // namespace portrait
 

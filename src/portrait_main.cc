@@ -10,12 +10,8 @@
 #include "compile_check.h"
 #include "error.h"
 #include "file_io.h"
-#include "fit_image.h"
-#include "image_reader.h"
-#include "layout.h"
 #include "portrait.h"
 #include "program_logic.h"
-#include "text_picture.h"
 
 namespace {
 
@@ -61,10 +57,6 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 on success, 1 when --check fails, 2 for bad input or usage, a\n"
     "picture that cannot hold the program, or output that cannot be written.\n";
-
-// Pixels across each cell of the widest picture tried, for reading images shrunk on load; the
-// cells average the pixels under them, and a cell is twice as tall as wide.
-constexpr int kPixelsPerCell = 4;
 
 [[noreturn]] void usage_error(const std::string& message) {
   std::fprintf(stderr, "portrait: %s (see portrait --help)\n", message.c_str());
@@ -117,8 +109,8 @@ int main(int argc, char** argv) {
   std::string picture_path, output_path = "-", logic_path;
   long clock = -1;
   bool check = false, options_ended = false;
-  portrait::FitOptions fit;
-  portrait::ReadOptions read;
+  portrait::PortraitOptions options;
+  portrait::FitOptions& fit = options.fit;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -160,7 +152,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--levels") {
       parse_levels(value(), fit.cells);
     } else if (arg == "--max-pixels") {
-      read.max_pixels = parse_number(arg, value(), 1, 1L << 40);
+      options.max_pixels = parse_number(arg, value(), 1, 1L << 40);
     } else if (arg == "--invert") {
       fit.cells.invert = true;
     } else if (arg == "--check") {
@@ -173,56 +165,20 @@ int main(int argc, char** argv) {
     if (attached && !took_value) usage_error(arg + " takes no value");
   }
   if (picture_path.empty()) usage_error("name a PICTURE");
-  if (clock < 0) clock = static_cast<long>(time(nullptr));
-  const std::string logic_name = logic_path.empty() ? portrait::kBuiltInLogicName : logic_path;
+  options.clock = clock >= 0 ? clock : static_cast<long>(time(nullptr));
 
   portrait::BuiltProgram built;
   try {
-    const std::string logic =
-        logic_path.empty() ? portrait::built_in_logic() : portrait::read_file(logic_path);
-    const std::string contents = portrait::read_file(picture_path);
-    if (portrait::is_image_file(contents)) {
-      // Decoded no larger than the widest picture tried needs: a few pixels under each cell.
-      const int widest = fit.columns > 0 ? fit.columns : fit.max_columns;
-      read.width = kPixelsPerCell * widest;
-      read.height = 4 * read.width;
-      const portrait::Image image = portrait::read_image(contents, picture_path, read);
-      const portrait::FittedImage fitted =
-          portrait::fit_image(image, picture_path, logic, logic_name, fit);
-      built = portrait::finish_program(fitted.program, clock);
-      const std::string note = portrait::describe_holding(fitted, picture_path);
-      if (!note.empty()) std::fprintf(stderr, "portrait: %s\n", note.c_str());
-    } else {
-      if (fit.cells.has_levels || fit.cells.invert) {
-        usage_error("--levels and --invert are for images; " + picture_path + " is a text picture");
-      }
-      const portrait::Picture picture = portrait::parse_text_picture(contents, picture_path);
-      bool scale = fit.columns > 0 || portrait::count_cells(picture, portrait::Cell::kCode) <
-                                          portrait::least_code_cells(logic, logic_name);
-      if (!scale) {
-        try {
-          built = portrait::build_program(picture, logic, logic_name, clock);
-        } catch (const portrait::PictureTooSmall& error) {
-          scale = true;  // too few code cells as drawn: drawn larger, it may hold the program
-        }
-      }
-      if (scale) {
-        fit.cells.has_levels = true;
-        fit.cells.low = portrait::kPictureImageLow;
-        fit.cells.high = portrait::kPictureImageHigh;
-        const portrait::FittedImage fitted = portrait::fit_image(
-            portrait::picture_to_image(picture), picture_path, logic, logic_name, fit);
-        built = portrait::finish_program(fitted.program, clock);
-        const std::string note = portrait::describe_holding(fitted, picture_path);
-        if (!note.empty()) {
-          std::fprintf(stderr, "portrait: %s\n", note.c_str());
-        } else if (!fit.columns) {
-          std::fprintf(stderr,
-                       "portrait: %s has too few code cells as drawn; scaled to %d columns\n",
-                       picture_path.c_str(), fitted.columns);
-        }
-      }
-    }
+    const portrait::ReadableLogic logic =
+        logic_path.empty()
+            ? portrait::ReadableLogic{portrait::built_in_logic(), portrait::kBuiltInLogicName}
+            : portrait::ReadableLogic{portrait::read_file(logic_path), logic_path};
+    const portrait::Portrait made =
+        portrait::make_portrait(portrait::read_file(picture_path), picture_path, logic, options);
+    if (!made.note.empty()) std::fprintf(stderr, "portrait: %s\n", made.note.c_str());
+    built = made.program;
+  } catch (const portrait::UsageError& error) {
+    usage_error(error.what());
   } catch (const portrait::PortraitError& error) {
     std::fprintf(stderr, "portrait: %s\n", error.what());
     return 2;

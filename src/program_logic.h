@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "buffer_size.h"
+
 namespace portrait {
 
 // The logic's state and functions under their own names, for tests. The
@@ -26,7 +28,7 @@ struct BuiltInTexts {
   std::string joint_literal;
   std::string f;
   int tail_key = 0;
-  std::size_t buffer_size = 10000;  // the bound of the program's two buffers
+  std::size_t buffer_size = kLeastBufferSize;  // the bound of the program's two buffers
 };
 
 // The largest buffers the builder can run a program with.

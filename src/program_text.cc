@@ -28,10 +28,6 @@ const char kTailKey[] = "tail_key";
 const char kX[] = "SELF_X";
 const char kF[] = "SELF_F";
 
-std::string where(const std::string& name, const Token& token) {
-  return name + ":" + std::to_string(token.row) + ":" + std::to_string(token.column) + ": ";
-}
-
 // Picks a one-character name for `readable`, preferring its own letters and
 // lower case (whose codes leave the tail key more choice).
 std::string pick_short_name(const std::string& readable, std::set<char>& taken) {
@@ -60,8 +56,7 @@ std::string pick_short_name(const std::string& readable, std::set<char>& taken) 
 }  // namespace
 
 ProgramPieces read_program_logic(const std::string& logic, const std::string& name,
-                                 const std::string& forbidden_letters,
-                                 std::size_t buffer_size) {
+                                 const std::string& forbidden_letters, std::size_t buffer_size) {
   ProgramPieces pieces;
   std::vector<Token> tokens;
   for (Token& token : lex_cpp(logic, name)) {
@@ -72,14 +67,14 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
         if (c != ' ' && c != '\t') directive += c;
       }
       if (directive.compare(0, 9, "#include<") != 0 || directive.back() != '>') {
-        throw PortraitError(where(name, token) +
+        throw PortraitError(source_position(name, token.row, token.column) +
                             "only #include <header> lines may stand in the logic; remove it");
       }
       pieces.headers.push_back(directive.substr(8));
       continue;
     }
     if (token.kind == TokenKind::kStringLiteral || token.kind == TokenKind::kCharLiteral) {
-      throw PortraitError(where(name, token) +
+      throw PortraitError(source_position(name, token.row, token.column) +
                           "the logic may hold no literals of its own; use character codes");
     }
     tokens.push_back(std::move(token));
@@ -112,7 +107,7 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
     if (token.text == kX || token.text == kF) {
       if (piece != (token.text == kX ? 0 : 1)) {
         throw PortraitError(
-            where(name, token) + token.text +
+            source_position(name, token.row, token.column) + token.text +
             " must come once, SELF_X before SELF_F; fix the declaration of x and f");
       }
       x_token = &token;
@@ -128,8 +123,8 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
     } else if (token.kind == TokenKind::kIdentifier && pieces.names.count(token.text)) {
       out.text = pieces.names[token.text];
     } else if (token.kind == TokenKind::kIdentifier && token.text.compare(0, 5, "SELF_") == 0) {
-      throw PortraitError(where(name, token) + "unknown placeholder " + token.text +
-                          "; use SELF_X, SELF_F, SELF_TEXT_SIZE or SELF_BUFFER_SIZE");
+      throw PortraitError(source_position(name, token.row, token.column) + "unknown placeholder " +
+                          token.text + "; use SELF_X, SELF_F, SELF_TEXT_SIZE or SELF_BUFFER_SIZE");
     } else {
       out.text = token.text;
     }
@@ -148,5 +143,18 @@ ProgramPieces read_program_logic(const std::string& logic, const std::string& na
   }
   return pieces;
 }
+
+ProgramPieces read_program_logic(const ReadableLogic& logic, const std::string& forbidden_letters,
+                                 std::size_t buffer_size) {
+  return read_program_logic(logic.text, logic.name, forbidden_letters, buffer_size);
+}
+
+std::size_t least_code_cells(const ReadableLogic& logic) {
+  std::size_t tail = 0;
+  for (const ProgramToken& token : read_program_logic(logic).tail_tokens) tail += token.text.size();
+  return 2 * tail;
+}
+
+std::size_t typical_code_cells(std::size_t least) { return least + least / 2 + 100; }
 
 }  // namespace portrait

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "buffer_size.h"
+
 namespace portrait {
 
 // One token of the program text. Placeholders stand for texts that only the
@@ -27,8 +29,11 @@ struct ProgramPieces {
   std::size_t buffer_size = 0;               // what SELF_BUFFER_SIZE became; 0 if unused
 };
 
-// The bound of the program's two buffers unless a picture needs more.
-constexpr std::size_t kLeastBufferSize = 10000;
+// The readable logic: its text, and the name errors give it (a path, or the built-in's name).
+struct ReadableLogic {
+  std::string text;
+  std::string name;
+};
 
 // Reads the readable logic; `name` is its file name for error messages. The
 // one-character names avoid the letters in `forbidden_letters`; SELF_BUFFER_SIZE
@@ -36,6 +41,19 @@ constexpr std::size_t kLeastBufferSize = 10000;
 ProgramPieces read_program_logic(const std::string& logic, const std::string& name,
                                  const std::string& forbidden_letters = "",
                                  std::size_t buffer_size = kLeastBufferSize);
+
+// Reads the readable logic, as above.
+ProgramPieces read_program_logic(const ReadableLogic& logic,
+                                 const std::string& forbidden_letters = "",
+                                 std::size_t buffer_size = kLeastBufferSize);
+
+// Fewer code cells than this can never hold the program text: it holds the tail, all of the
+// code, twice (once in x).
+std::size_t least_code_cells(const ReadableLogic& logic);
+
+// About as many code cells as a picture of 40 to 80 rows needs, from least_code_cells: the
+// opening, the joint and the picture's description come on top of the tail twice.
+std::size_t typical_code_cells(std::size_t least);
 
 }  // namespace portrait
 

@@ -5,15 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace portrait {
+#include "pixel_box.h"
 
-// A rectangle of raster pixels, end exclusive.
-struct PixelBox {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  bool empty() const { return right <= left || bottom <= top; }
-};
+namespace portrait {
 
 // Most labels a raster may have (the ground and the figure's tones).
 constexpr int kMostLabels = 8;

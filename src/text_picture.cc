@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cell_aspect.h"
 #include "error.h"
 
 namespace portrait {
@@ -30,8 +31,7 @@ Picture parse_text_picture(const std::string& contents, const std::string& path)
     } else {
       char byte[8];
       std::snprintf(byte, sizeof byte, "0x%02X", c);
-      throw PortraitError(path + ":" + std::to_string(row) + ":" + std::to_string(column) +
-                          ": byte " + byte +
+      throw PortraitError(source_position(path, row, column) + "byte " + byte +
                           " is not a printable ASCII character; draw with ' ' for blank, '.' for "
                           "fill and any other printable character for code");
     }
@@ -48,15 +48,15 @@ Picture parse_text_picture(const std::string& contents, const std::string& path)
 Image picture_to_image(const Picture& picture) {
   Image image;
   image.width = static_cast<int>(picture_width(picture));
-  image.height = static_cast<int>(2 * picture.rows.size());
+  image.height = static_cast<int>(kCellAspect * picture.rows.size());
   image.luminance.assign(static_cast<std::size_t>(image.width) * image.height, 1.0f);
   image.alpha.assign(image.luminance.size(), 1.0f);
   for (std::size_t r = 0; r < picture.rows.size(); ++r) {
     for (std::size_t c = 0; c < picture.rows[r].size(); ++c) {
       const Cell cell = picture.rows[r][c];
       const float lightness = cell == Cell::kCode ? 0.0f : cell == Cell::kFill ? 0.5f : 1.0f;
-      for (std::size_t half = 0; half < 2; ++half) {
-        image.luminance[(2 * r + half) * image.width + c] = lightness;
+      for (std::size_t part = 0; part < kCellAspect; ++part) {
+        image.luminance[(kCellAspect * r + part) * image.width + c] = lightness;
       }
     }
   }

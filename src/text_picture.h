@@ -13,8 +13,9 @@ namespace portrait {
 // printable character a code cell; tabs reach the next multiple of 8 columns.
 Picture parse_text_picture(const std::string& contents, const std::string& path);
 
-// The picture as an image to scale: each cell two pixels tall and one wide, so
-// that the image's aspect is the picture's; code black, fill grey, blank white.
+// The picture as an image to scale: each cell kCellAspect pixels tall and one
+// wide, so that the image's aspect is the picture's; code black, fill grey,
+// blank white.
 Image picture_to_image(const Picture& picture);
 
 // Lightness levels that give every cell of such an image its own kind back.

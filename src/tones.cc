@@ -76,6 +76,219 @@ std::vector<Lab> cluster(const std::vector<Lab>& samples, int k) {
   return centres;
 }
 
+// The kinds choose_kinds gives tones, as it numbers them: in ink order.
+constexpr int kBlankChoice = 0, kFillChoice = 1, kCodeChoice = 2;
+
+// The weights of the terms of choose_kinds' score, the lowest of which wins.
+// Each preferred width more that the code needs to hold the program, up to twice the preferred
+// width, for a picture with a ground (which keeps its shape when its tones merge) ...
+constexpr double kWideningWithGround = 3;
+// ... and for a photo, figure to its edges, which has only its tones to show.
+constexpr double kWideningWithoutGround = 1;
+// Each preferred width more beyond twice the preferred width, which is all but ruled out ...
+constexpr double kWideningBeyondTwice = 10;
+// ... and once for going beyond it at all.
+constexpr double kBeyondTwiceStep = 2;
+// Two touching tones drawn in one kind, times their contrast and their share of the edges
+// between the figure's tones.
+constexpr double kMergedEdge = 3;
+// A mark that stands out (a sign on a plate) lost in the kind of a tone it shares more than a
+// sliver of edge with (see kMarkEdgeParts), times their contrast squared.
+constexpr double kLostMark = 0.2;
+// A tone on the ground drawn blank, which vanishes: by its share of the edge with the
+// ground ...
+constexpr double kVanishedEdge = 4;
+// ... and by its share of the figure.
+constexpr double kVanishedArea = 2;
+// A tone on the ground drawn as fill, which loses its edge there (fill next to blank cells
+// often has to become blank in the program's literals), by its share of the edge.
+constexpr double kFillOnGround = 2;
+// A tone drawn in a kind lighter than a tone that shows less, by the smaller one's share of
+// the figure ...
+constexpr double kInkOrderArea = 1.5;
+// ... and for each such pair.
+constexpr double kInkOrderPair = 0.05;
+// Each share of the figure in fill beyond kMostFill: fill is the clock, and some is good, but
+// a figure of mostly fill is not.
+constexpr double kExcessFill = 2;
+// A figure with under kLeastFill of it in fill.
+constexpr double kTooLittleFill = 0.1;
+
+// The share of the figure in fill beyond which fill costs, and the share below which there is
+// too little of it.
+constexpr double kMostFill = 0.3, kLeastFill = 0.03;
+// The widest a picture is let grow for its look, in preferred widths.
+constexpr double kWidestWidening = 2;
+// Cells of fill in a row that cost a code cell: the picture's description, which the code
+// cells also hold, takes a byte for every seven of them.
+constexpr double kFillPerCodeCell = 6;
+// An edge between two tones of more than one part in this of all the edges between tones is
+// long enough for a mark on it to count as lost.
+constexpr long kMarkEdgeParts = 100;
+// Contrast between two tones just apart, and the colour distance beyond kSameRegion at which
+// it is full (as black from white is).
+constexpr double kLeastContrast = 0.1, kFullContrastDistance = 40;
+// How much of its contrast a tone that is a thin band keeps: merged, a band loses only itself.
+constexpr double kThinBandContrast = 0.3;
+// A tone narrower than this many cells at the preferred width is a thin band.
+constexpr double kThinBandCells = 2;
+// Grounds darker than this lightness are dark: the tones that show on them are the light ones.
+constexpr float kDarkGround = 50;
+
+// What choose_kinds weighs every choice of kinds by, worked out once.
+struct KindScoring {
+  const Tones& tones;
+  bool ground_found;
+  double code_share;
+  long box_pixels;
+  long figure = 0;           // pixels
+  long figure_touching = 0;  // neighbouring pairs of pixels of two different tones
+  long all_ground_touching = 0;
+  std::vector<long> ground_touching = {};  // per tone, its neighbouring pairs with the ground
+  // How much each tone shows against the ground: its distance in lightness from a light
+  // ground, or from a dark one.
+  std::vector<float> ink = {};
+  // How strongly two tones stand apart, from kLeastContrast to 1.
+  std::vector<std::vector<double>> contrast = {};
+};
+
+// The measures of the tones that choose_kinds' score weighs.
+KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_share,
+                         long box_pixels, double cell_width) {
+  const std::size_t m = tones.tones.size();
+  KindScoring scoring{tones, ground.found, code_share, box_pixels};
+  for (const Tone& tone : tones.tones) scoring.figure += tone.pixels;
+  const bool dark_ground = ground.found && !ground.transparent && ground.colour.l < kDarkGround;
+  for (const Tone& tone : tones.tones) {
+    scoring.ink.push_back(dark_ground ? tone.colour.l : 100 - tone.colour.l);
+  }
+  for (std::size_t a = 1; a <= m; ++a) {
+    for (std::size_t b = a + 1; b <= m; ++b) scoring.figure_touching += tones.touching[a][b];
+  }
+  scoring.ground_touching.assign(m, 0);
+  for (std::size_t i = 0; i < m; ++i) scoring.ground_touching[i] = tones.touching[0][i + 1];
+  for (long t : scoring.ground_touching) scoring.all_ground_touching += t;
+
+  std::vector<std::vector<double>>& contrast = scoring.contrast;
+  contrast.assign(m, std::vector<double>(m, 0));
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = 0; b < m; ++b) {
+      const double d = colour_distance(tones.tones[a].colour, tones.tones[b].colour);
+      contrast[a][b] =
+          std::min(1.0, std::max(kLeastContrast, (d - kSameRegion) / kFullContrastDistance));
+    }
+  }
+  // A tone that is a thin band (an outline, a rule) at the preferred width: its pixels over
+  // half its border give its mean width, in raster pixels.
+  std::vector<bool> thin(m, false);
+  for (std::size_t i = 0; i < m; ++i) {
+    long border = 0;
+    for (std::size_t j = 0; j <= m; ++j) border += tones.touching[i + 1][j];
+    thin[i] = border > 0 && 2.0 * tones.tones[i].pixels / border < kThinBandCells * cell_width;
+  }
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = 0; b < m; ++b) {
+      if (thin[a] || thin[b]) contrast[a][b] *= kThinBandContrast;
+    }
+  }
+  return scoring;
+}
+
+// Pixels of the tones given this kind.
+long pixels_of_kind(const Tones& tones, const std::vector<int>& choice, int kind) {
+  long pixels = 0;
+  for (std::size_t i = 0; i < choice.size(); ++i) {
+    if (choice[i] == kind) pixels += tones.tones[i].pixels;
+  }
+  return pixels;
+}
+
+// The cost of the width the choice's code needs to hold the program, as a multiple of the
+// preferred one (cells grow as its square); fill costs code too.
+double widening_cost(const KindScoring& scoring, long code, long fill) {
+  const double share =
+      std::max(1.0, code - fill / kFillPerCodeCell) / std::max(1L, scoring.box_pixels);
+  const double widening = std::sqrt(scoring.code_share / share);
+  double cost = 0;
+  if (widening > 1) {
+    cost += (scoring.ground_found ? kWideningWithGround : kWideningWithoutGround) *
+            (std::min(widening, kWidestWidening) - 1);
+  }
+  if (widening > kWidestWidening) {
+    cost += kWideningBeyondTwice * (widening - kWidestWidening) + kBeyondTwiceStep;
+  }
+  return cost;
+}
+
+// The cost of drawing touching tones a and b in one kind, the more the more they differ: the
+// steps of a gradient may share a kind, a white mark on blue may not.
+double merged_edge_cost(const KindScoring& scoring, std::size_t a, std::size_t b) {
+  const long touching = scoring.tones.touching[a + 1][b + 1];
+  return kMergedEdge * scoring.contrast[a][b] * touching / scoring.figure_touching;
+}
+
+// The cost of losing a mark that stands out where tones a and b, drawn in one kind, share more
+// than a sliver of edge; 0 otherwise.
+double lost_mark_cost(const KindScoring& scoring, std::size_t a, std::size_t b) {
+  const long touching = scoring.tones.touching[a + 1][b + 1];
+  if (kMarkEdgeParts * touching <= scoring.figure_touching) return 0;
+  return kLostMark * scoring.contrast[a][b] * scoring.contrast[a][b];
+}
+
+// The cost of the kind of tone i where it touches the ground: blank vanishes into it, fill
+// loses its edge there; code costs nothing.
+double ground_edge_cost(const KindScoring& scoring, std::size_t i, int kind) {
+  const long touching = scoring.ground_touching[i];
+  if (kind == kBlankChoice && touching > 0) {
+    return kVanishedEdge * touching / scoring.all_ground_touching +
+           kVanishedArea * scoring.tones.tones[i].pixels / scoring.figure;
+  }
+  if (kind == kFillChoice && scoring.all_ground_touching > 0) {
+    return kFillOnGround * touching / scoring.all_ground_touching;
+  }
+  return 0;
+}
+
+// The cost of drawing tone a, which shows clearly more than tone b, in a lighter kind than b:
+// the look follows the picture's light and dark. 0 when the kinds keep that order.
+double ink_order_cost(const KindScoring& scoring, const std::vector<int>& choice, std::size_t a,
+                      std::size_t b) {
+  if (!(scoring.ink[a] > scoring.ink[b] + kSameRegion && choice[a] < choice[b])) return 0;
+  const long smaller = std::min(scoring.tones.tones[a].pixels, scoring.tones.tones[b].pixels);
+  return kInkOrderArea * smaller / scoring.figure + kInkOrderPair;
+}
+
+// The cost of the figure's share of fill, the clock: too much, or too little.
+double fill_share_cost(const KindScoring& scoring, long fill) {
+  const double fill_share = static_cast<double>(fill) / scoring.figure;
+  if (fill_share > kMostFill) return kExcessFill * (fill_share - kMostFill);
+  if (fill_share < kLeastFill) return kTooLittleFill;
+  return 0;
+}
+
+// The score of a choice of kinds (one of kBlankChoice, kFillChoice, kCodeChoice a tone), the
+// sum of the costs above; the lower the better.
+double score_of(const KindScoring& scoring, const std::vector<int>& choice) {
+  const std::size_t m = choice.size();
+  const long code = pixels_of_kind(scoring.tones, choice, kCodeChoice);
+  const long fill = pixels_of_kind(scoring.tones, choice, kFillChoice);
+  double score = widening_cost(scoring, code, fill);
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = a + 1; b < m; ++b) {
+      if (choice[a] == choice[b] && scoring.figure_touching > 0) {
+        score += merged_edge_cost(scoring, a, b);
+        score += lost_mark_cost(scoring, a, b);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < m; ++i) score += ground_edge_cost(scoring, i, choice[i]);
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = 0; b < m; ++b) score += ink_order_cost(scoring, choice, a, b);
+  }
+  score += fill_share_cost(scoring, fill);
+  return score;
+}
+
 }  // namespace
 
 Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
@@ -92,7 +305,8 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
   }
   std::vector<Lab> samples;
   const std::size_t stride = std::max<std::size_t>(1, figure.size() / kMostSamples);
-  for (std::size_t j = 0; j < figure.size(); j += stride) samples.push_back(raster.colour[figure[j]]);
+  for (std::size_t j = 0; j < figure.size(); j += stride)
+    samples.push_back(raster.colour[figure[j]]);
   std::vector<Lab> centres = cluster(samples, kMostTones);
 
   // Merge tones a viewer would not tell apart, and fold tiny ones into their neighbours.
@@ -116,8 +330,7 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
         }
       }
     }
-    const std::size_t smallest =
-        std::min_element(sizes.begin(), sizes.end()) - sizes.begin();
+    const std::size_t smallest = std::min_element(sizes.begin(), sizes.end()) - sizes.begin();
     if (closest < kSameRegion) {
       const double wa = std::max<long>(sizes[a], 1), wb = std::max<long>(sizes[b], 1);
       centres[a] = {static_cast<float>((centres[a].l * wa + centres[b].l * wb) / (wa + wb)),
@@ -140,9 +353,8 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
   }
   std::vector<std::size_t> order(centres.size());
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    return sums[x].mean().l < sums[y].mean().l;
-  });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t x, std::size_t y) { return sums[x].mean().l < sums[y].mean().l; });
   std::vector<std::uint8_t> label_of(centres.size());
   for (std::size_t rank = 0; rank < order.size(); ++rank) {
     label_of[order[rank]] = static_cast<std::uint8_t>(rank + 1);
@@ -173,44 +385,7 @@ std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double 
                                long box_pixels, double cell_width) {
   const std::size_t m = tones.tones.size();
   if (m == 0) return {};
-  long figure = 0;
-  for (const Tone& tone : tones.tones) figure += tone.pixels;
-  // How much each tone shows against the ground: its distance in lightness from a light
-  // ground, or from a dark one.
-  const bool dark_ground = ground.found && !ground.transparent && ground.colour.l < 50;
-  auto ink = [&](std::size_t i) {
-    return dark_ground ? tones.tones[i].colour.l : 100 - tones.tones[i].colour.l;
-  };
-  long figure_touching = 0;
-  for (std::size_t a = 1; a <= m; ++a) {
-    for (std::size_t b = a + 1; b <= m; ++b) figure_touching += tones.touching[a][b];
-  }
-  std::vector<long> ground_touching(m, 0);
-  for (std::size_t i = 0; i < m; ++i) ground_touching[i] = tones.touching[0][i + 1];
-  long all_ground_touching = 0;
-  for (long t : ground_touching) all_ground_touching += t;
-
-  // How strongly two tones stand apart, from 0.1 (just apart) to 1 (as black from white is).
-  std::vector<std::vector<double>> contrast(m, std::vector<double>(m, 0));
-  for (std::size_t a = 0; a < m; ++a) {
-    for (std::size_t b = 0; b < m; ++b) {
-      const double d = colour_distance(tones.tones[a].colour, tones.tones[b].colour);
-      contrast[a][b] = std::min(1.0, std::max(0.1, (d - kSameRegion) / 40));
-    }
-  }
-  // A tone that is a thin band (an outline, a rule) at the preferred width: its pixels over
-  // half its border give its mean width, in raster pixels.
-  std::vector<bool> thin(m, false);
-  for (std::size_t i = 0; i < m; ++i) {
-    long border = 0;
-    for (std::size_t j = 0; j <= m; ++j) border += tones.touching[i + 1][j];
-    thin[i] = border > 0 && 2.0 * tones.tones[i].pixels / border < 2 * cell_width;
-  }
-  for (std::size_t a = 0; a < m; ++a) {
-    for (std::size_t b = 0; b < m; ++b) {
-      if (thin[a] || thin[b]) contrast[a][b] *= 0.3;  // merged, a band loses only itself
-    }
-  }
+  const KindScoring scoring = kind_scoring(tones, ground, code_share, box_pixels, cell_width);
   const Cell kinds_by_ink[3] = {Cell::kBlank, Cell::kFill, Cell::kCode};
   std::vector<Cell> best;
   double best_score = std::numeric_limits<double>::max();
@@ -223,59 +398,8 @@ std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double 
       choice[i] = static_cast<int>(rest % 3);
       rest /= 3;
     }
-    long code = 0, fill = 0;
-    for (std::size_t i = 0; i < m; ++i) {
-      if (choice[i] == 2) code += tones.tones[i].pixels;
-      if (choice[i] == 1) fill += tones.tones[i].pixels;
-    }
-    if (code == 0) continue;
-    double score = 0;
-    // Code enough to hold the program at the preferred width is worth less than the look, but
-    // it must hold it at four times the cells (twice the width).
-    // The width it would take, as a multiple of the preferred one: cells grow as its square.
-    // Fill costs code too: the picture's description, which the code cells also hold, takes a
-    // byte for every seven cells of fill in a row.
-    const double share = std::max(1.0, code - fill / 6.0) / std::max(1L, box_pixels);
-    const double widening = std::sqrt(code_share / share);
-    // A picture with a ground keeps its shape when its tones merge; a photo, figure to its
-    // edges, has only its tones to show, and is let grow wider for them.
-    if (widening > 1) score += (ground.found ? 3 : 1) * (std::min(widening, 2.0) - 1);
-    if (widening > 2) score += 10 * (widening - 2) + 2;
-    // Tones that touch are told apart, the more the more they differ: the steps of a gradient
-    // may share a kind, a white mark on blue may not.
-    for (std::size_t a = 0; a < m; ++a) {
-      for (std::size_t b = a + 1; b < m; ++b) {
-        if (choice[a] == choice[b] && figure_touching > 0) {
-          const long touching = tones.touching[a + 1][b + 1];
-          score += 3.0 * contrast[a][b] * touching / figure_touching;
-          // However short their edge, a mark that stands out (a sign on a plate) is lost.
-          if (100 * touching > figure_touching) score += 0.2 * contrast[a][b] * contrast[a][b];
-        }
-      }
-    }
-    // A tone on the ground drawn blank vanishes; drawn as fill it loses its edge there, as
-    // fill next to blank cells often has to become blank in the program's literals.
-    for (std::size_t i = 0; i < m; ++i) {
-      if (choice[i] == 0 && ground_touching[i] > 0) {
-        score += 4.0 * ground_touching[i] / all_ground_touching +
-                 2.0 * tones.tones[i].pixels / figure;
-      }
-      if (choice[i] == 1 && all_ground_touching > 0) {
-        score += 2.0 * ground_touching[i] / all_ground_touching;
-      }
-    }
-    // The look follows the picture's light and dark.
-    for (std::size_t a = 0; a < m; ++a) {
-      for (std::size_t b = 0; b < m; ++b) {
-        if (ink(a) > ink(b) + kSameRegion && choice[a] < choice[b]) {
-          score += 1.5 * std::min(tones.tones[a].pixels, tones.tones[b].pixels) / figure + 0.05;
-        }
-      }
-    }
-    // Fill is the clock: some is good, a figure of mostly fill is not.
-    const double fill_share = static_cast<double>(fill) / figure;
-    if (fill_share > 0.3) score += 2 * (fill_share - 0.3);
-    if (fill_share < 0.03) score += 0.1;
+    if (pixels_of_kind(tones, choice, kCodeChoice) == 0) continue;
+    const double score = score_of(scoring, choice);
     if (score < best_score) {
       best_score = score;
       best.assign(m, Cell::kBlank);

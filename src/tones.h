@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "background.h"
+#include "colour.h"
+#include "ground.h"
 #include "picture.h"
+#include "working_raster.h"
 
 namespace portrait {
 
@@ -24,8 +26,8 @@ struct Tone {
 
 // The figure's pixels grouped by colour.
 struct Tones {
-  std::vector<Tone> tones;            // darkest first
-  std::vector<std::uint8_t> labels;   // per raster pixel: kGroundLabel or 1 + tone index
+  std::vector<Tone> tones;           // darkest first
+  std::vector<std::uint8_t> labels;  // per raster pixel: kGroundLabel or 1 + tone index
   // touching[a][b]: how many pairs of neighbouring pixels have labels a and b (a != b).
   std::vector<std::vector<long>> touching;
 };
@@ -42,10 +44,10 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground);
 // differ, and less where one is a band under two cells wide (cell_width raster pixels a cell
 // at the preferred width), an outline that merged loses only itself; a tone that touches the
 // ground is not blank, or it would vanish into it, and is code rather than fill where it can,
-// as fill beside blank cells is often drawn blank in the program's literals. Code covering `code_share` of the figure's
-// box (what the program needs at the preferred width) is preferred, the more the wider the
-// picture would have to be, up to twice as wide; beyond that it is all but ruled out, and
-// lighter tones are drawn as code when the darker ones are too small.
+// as fill beside blank cells is often drawn blank in the program's literals. Code covering
+// `code_share` of the figure's box (what the program needs at the preferred width) is preferred,
+// the more the wider the picture would have to be, up to twice as wide; beyond that it is all but
+// ruled out, and lighter tones are drawn as code when the darker ones are too small.
 std::vector<Cell> choose_kinds(const Tones& tones, const Ground& ground, double code_share,
                                long box_pixels, double cell_width);
 

@@ -8,19 +8,11 @@
 #include <string>
 
 #include "error.h"
+#include "image_formats.h"
 
 namespace portrait {
 
 namespace {
-
-// The loaders left open. Each stands for its file, buffer and source variants; everything else
-// under VipsForeignLoad is blocked: ImageMagick, PDF, OpenSlide, FITS, Analyze, Radiance,
-// OpenEXR, MAT, CSV, raw, JPEG 2000, JPEG XL, vips' own format, and vips' netpbm loader (ours
-// reads netpbm, and is fuzzed).
-const char* const kOpenLoaders[] = {
-    "VipsForeignLoadPng",  "VipsForeignLoadJpeg", "VipsForeignLoadNsgif", "VipsForeignLoadWebp",
-    "VipsForeignLoadTiff", "VipsForeignLoadHeif", "VipsForeignLoadSvg",
-};
 
 VipsLibrary library;
 std::string failure;
@@ -71,7 +63,9 @@ void load() {
   library.g_module_open(PORTRAIT_VIPS_MODULE_DIR "/vips-heif.so", G_MODULE_BIND_LAZY);
   library.vips_error_clear();
   library.vips_operation_block_set("VipsForeignLoad", TRUE);
-  for (const char* loader : kOpenLoaders) library.vips_operation_block_set(loader, FALSE);
+  for (const OpenLoader& open : kOpenLoaders) {
+    library.vips_operation_block_set(open.class_name, FALSE);
+  }
   // Each picture is read once; keeping operations around would only hold memory.
   library.vips_cache_set_max(0);
 }

@@ -1,5 +1,7 @@
 // Programs the builder's library makes, built by real compilers and run at a
 // chosen clock value: each builds clean and prints itself.
+#include "built_program.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "file_io.h"
 #include "fit_image.h"
 #include "image_reader.h"
-#include "portrait.h"
 #include "program_logic.h"
 #include "support/selfportrait.h"
 #include "text_picture.h"
@@ -93,13 +94,13 @@ TEST_F(BuiltPrograms, CompileCleanlyAndPrintThemselves) {
       {"more cells than 10000-byte buffers hold",
        drawing(150, 80, [](int r, int c) { return (r / 5 + c / 9) % 4 ? '#' : '.'; })},
   };
-  const std::string logic = read_file(program_logic_path());
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
   const std::vector<Build> builds = {{sp::tools().gxx, "c++11"}, {sp::tools().clangxx, "c++2b"}};
   for (const auto& fixture : fixtures) {
     SCOPED_TRACE(fixture.what);
     const long clock = 33;  // both palette characters '?': the worst case for trigraphs
-    const BuiltProgram built = build_program(parse_text_picture(fixture.picture, "fixture.txt"),
-                                             logic, program_logic_path(), clock);
+    const BuiltProgram built =
+        build_program(parse_text_picture(fixture.picture, "fixture.txt"), logic, clock);
     for (const std::string& printed : printed_by(built.source, builds, clock)) {
       EXPECT_EQ(printed, built.source);
     }
@@ -128,7 +129,7 @@ TEST_F(BuiltPrograms, FromRealImagesInEveryFormat) {
       builds.push_back({compiler, standard});
     }
   }
-  const std::string logic = read_file(program_logic_path());
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
   for (const auto& image : images) {
     SCOPED_TRACE(image.file);
     const std::string path = sp::tools().test_data + "/" + image.file;
@@ -139,9 +140,7 @@ TEST_F(BuiltPrograms, FromRealImagesInEveryFormat) {
     fit.cells.high = image.high;
     const long clock = 33;
     const BuiltProgram built = finish_program(
-        fit_image(read_image(read_file(path), path), path, logic, program_logic_path(), fit)
-            .program,
-        clock);
+        fit_image(read_image(read_file(path), path), path, logic, fit).program, clock);
     for (const std::string& printed : printed_by(built.source, builds, clock)) {
       EXPECT_EQ(printed, built.source);
     }

@@ -1,7 +1,6 @@
-#include "background.h"
+#include "ground.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -13,103 +12,7 @@ namespace {
 // Colours closer than this to the ground's are ground, when reached from the border.
 constexpr float kGroundTolerance = 14;
 
-double lab_curve(double t) {
-  constexpr double kEpsilon = 216.0 / 24389, kKappa = 24389.0 / 27;
-  return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16) / 116;
-}
-
-// Linear light of each 8-bit sample.
-const std::array<double, 256>& linear_samples() {
-  static const std::array<double, 256> table = [] {
-    std::array<double, 256> values{};
-    for (int i = 0; i < 256; ++i) values[i] = srgb_to_linear(i / 255.0);
-    return values;
-  }();
-  return table;
-}
-
-Lab lab_from_linear(double r, double g, double b) {
-  const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
-  const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
-  const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
-  const double fx = lab_curve(x), fy = lab_curve(y), fz = lab_curve(z);
-  return {static_cast<float>(116 * fy - 16), static_cast<float>(500 * (fx - fy)),
-          static_cast<float>(200 * (fy - fz))};
-}
-
 }  // namespace
-
-float colour_distance(const Lab& one, const Lab& other) {
-  const float dl = 1.5f * (one.l - other.l), da = one.a - other.a, db = one.b - other.b;
-  return std::sqrt(dl * dl + da * da + db * db);
-}
-
-Lab lab_from_rgb8(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  const auto& linear = linear_samples();
-  return lab_from_linear(linear[red], linear[green], linear[blue]);
-}
-
-Raster working_raster(const Image& image, long pixels) {
-  Raster raster;
-  if (image.width <= 0 || image.height <= 0) return raster;
-  const double scale =
-      std::sqrt(static_cast<double>(pixels) / (static_cast<double>(image.width) * image.height));
-  raster.width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
-  raster.height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
-  const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
-  const bool colour = image.rgb.size() == 3 * image.luminance.size();
-  const auto& linear = linear_samples();
-  // Linear light of one image pixel.
-  auto light = [&](std::size_t i, double out[3]) {
-    if (colour) {
-      for (int k = 0; k < 3; ++k) out[k] = linear[image.rgb[3 * i + k]];
-    } else {
-      const double grey = srgb_to_linear(std::min(std::max(image.luminance[i], 0.0f), 1.0f));
-      out[0] = out[1] = out[2] = grey;
-    }
-  };
-  raster.colour.resize(count);
-  raster.alpha.resize(count);
-  // Each raster pixel averages the image pixels whose centres fall in it; when it holds none
-  // (the image is smaller), it takes the one under its own centre.
-  std::vector<double> sums(4 * count, 0.0);
-  std::vector<float> weights(count, 0.0f);
-  const double across = static_cast<double>(raster.width) / image.width;
-  const double down = static_cast<double>(raster.height) / image.height;
-  for (int y = 0; y < image.height; ++y) {
-    const int ry = std::min(raster.height - 1, static_cast<int>((y + 0.5) * down));
-    for (int x = 0; x < image.width; ++x) {
-      const int rx = std::min(raster.width - 1, static_cast<int>((x + 0.5) * across));
-      const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
-      const std::size_t r = static_cast<std::size_t>(ry) * raster.width + rx;
-      double rgb[3];
-      light(i, rgb);
-      const double opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
-      for (int k = 0; k < 3; ++k) sums[4 * r + k] += rgb[k] * opacity;
-      sums[4 * r + 3] += opacity;
-      weights[r] += 1;
-    }
-  }
-  for (int ry = 0; ry < raster.height; ++ry) {
-    for (int rx = 0; rx < raster.width; ++rx) {
-      const std::size_t r = static_cast<std::size_t>(ry) * raster.width + rx;
-      double rgb[3], opacity;
-      if (weights[r] > 0) {
-        opacity = sums[4 * r + 3] / weights[r];
-        for (int k = 0; k < 3; ++k) rgb[k] = sums[4 * r + 3] > 0 ? sums[4 * r + k] / sums[4 * r + 3] : 1.0;
-      } else {
-        const int x = std::min(image.width - 1, static_cast<int>((rx + 0.5) / across));
-        const int y = std::min(image.height - 1, static_cast<int>((ry + 0.5) / down));
-        const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
-        light(i, rgb);
-        opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
-      }
-      raster.colour[r] = lab_from_linear(rgb[0], rgb[1], rgb[2]);
-      raster.alpha[r] = static_cast<float>(opacity);
-    }
-  }
-  return raster;
-}
 
 Ground find_ground(const Raster& raster) {
   Ground ground;
@@ -176,7 +79,8 @@ std::vector<bool> ground_mask(const Raster& raster, const Ground& ground) {
   if (!ground.found) return mask;
   auto ground_like = [&](std::size_t i) {
     return raster.alpha[i] < kTransparent ||
-           (!ground.transparent && colour_distance(raster.colour[i], ground.colour) <= kGroundTolerance);
+           (!ground.transparent &&
+            colour_distance(raster.colour[i], ground.colour) <= kGroundTolerance);
   };
   // Transparency is ground wherever it is; the ground's colour only where the border reaches.
   std::vector<std::size_t> stack;

@@ -1,4 +1,4 @@
-#include "image_to_picture.h"
+#include "levels.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "cell_aspect.h"
 #include "error.h"
+#include "pixel_box.h"
 
 namespace portrait {
 
@@ -97,13 +99,14 @@ Levels levels_of(const Histogram& histogram, bool ground, bool invert) {
   return otsu_three_classes(histogram);
 }
 
-// How a lightness compares with the levels.
-enum class Tone { kDark, kMiddle, kLight };
+// Which of the three classes the levels split lightness into a lightness falls in.
+enum class LightnessClass { kDark, kMiddle, kLight };
 
-Tone tone_of(double lightness, const Levels& levels) {
-  if (lightness < levels.low) return Tone::kDark;
-  if (lightness < levels.high) return Tone::kMiddle;
-  return Tone::kLight;
+// The class of a lightness at these levels.
+LightnessClass class_of(double lightness, const Levels& levels) {
+  if (lightness < levels.low) return LightnessClass::kDark;
+  if (lightness < levels.high) return LightnessClass::kMiddle;
+  return LightnessClass::kLight;
 }
 
 // A sample clamped to 0..1, NaN to 0.
@@ -138,13 +141,26 @@ float fold_extremes(const float* row, std::size_t count, float background, float
   return extreme;
 }
 
-// A rectangle of pixels, end exclusive.
-struct Bounds {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool empty() const { return right <= left || bottom <= top; }
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-};
+// The smallest box holding every pixel row and column whose extreme (see fold_extremes)
+// `counts`; empty when none does.
+template <typename Counts>
+PixelBox box_of_extremes(const std::vector<float>& row_extremes,
+                         const std::vector<float>& column_extremes, Counts counts) {
+  const int width = static_cast<int>(column_extremes.size());
+  const int height = static_cast<int>(row_extremes.size());
+  PixelBox box{width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    if (!counts(row_extremes[y])) continue;
+    box.top = std::min(box.top, y);
+    box.bottom = y + 1;
+  }
+  for (int x = 0; x < width; ++x) {
+    if (!counts(column_extremes[x])) continue;
+    box.left = std::min(box.left, x);
+    box.right = x + 1;
+  }
+  return box;
+}
 
 // A cell edge on the pixel grid: the whole pixels before it and the fraction of the next.
 struct Edge {
@@ -179,10 +195,10 @@ void check_columns(int columns) {
   }
 }
 
-// Rows of cells twice as tall as wide over width x height pixels at this many columns.
+// Rows of cells over width x height pixels at this many columns, refused when there would be
+// more than kMaxPictureCells cells.
 long rows_for(int columns, int width, int height) {
-  const double exact_rows = static_cast<double>(columns) * height / width / 2;
-  const long rows = std::max(1L, std::lround(std::min(exact_rows, 1e12)));
+  const long rows = rows_of_cells(columns, width, height);
   if (rows > kMaxPictureCells / columns) {
     throw PortraitError("a picture " + std::to_string(columns) + " columns wide would need " +
                         std::to_string(rows) + " rows, more than " +
@@ -248,7 +264,7 @@ std::vector<double> cell_sums(const std::vector<double>& table, std::size_t tabl
 
 }  // namespace
 
-CellSampler prepare_image(const Image& image, const CellOptions& options) {
+LightnessSampler prepare_lightness(const Image& image, const CellOptions& options) {
   const std::size_t pixels = static_cast<std::size_t>(std::max(image.width, 0)) *
                              static_cast<std::size_t>(std::max(image.height, 0));
   if (image.width < 0 || image.height < 0 || image.luminance.size() != pixels ||
@@ -256,7 +272,7 @@ CellSampler prepare_image(const Image& image, const CellOptions& options) {
     throw PortraitError("image data does not match its " + std::to_string(image.width) + "x" +
                         std::to_string(image.height) + " size; decode the image again");
   }
-  CellSampler sampler;
+  LightnessSampler sampler;
   sampler.width_ = image.width;
   sampler.height_ = image.height;
   sampler.invert_ = options.invert;
@@ -279,23 +295,11 @@ CellSampler prepare_image(const Image& image, const CellOptions& options) {
   }
 
   // The box: rows and columns with a pixel that is not pure background.
-  auto in_box = [background](float extreme) { return extreme != background; };
-  Bounds box{image.width, image.height, 0, 0};
-  for (int y = 0; y < image.height; ++y) {
-    if (!in_box(sampler.row_extremes_[y])) continue;
-    box.top = std::min(box.top, y);
-    box.bottom = y + 1;
-  }
-  for (int x = 0; x < image.width; ++x) {
-    if (!in_box(sampler.column_extremes_[x])) continue;
-    box.left = std::min(box.left, x);
-    box.right = x + 1;
-  }
+  const PixelBox box =
+      box_of_extremes(sampler.row_extremes_, sampler.column_extremes_,
+                      [background](float extreme) { return extreme != background; });
   if (box.empty()) return sampler;
-  sampler.left_ = box.left;
-  sampler.top_ = box.top;
-  sampler.right_ = box.right;
-  sampler.bottom_ = box.bottom;
+  sampler.box_ = box;
 
   const std::size_t box_width = static_cast<std::size_t>(box.width());
   const std::size_t stride = box_width + 1;
@@ -322,9 +326,9 @@ CellSampler prepare_image(const Image& image, const CellOptions& options) {
   return sampler;
 }
 
-Levels compute_levels(const CellSampler& sampler, int columns) {
+Levels compute_levels(const LightnessSampler& sampler, int columns) {
   check_columns(columns);
-  const Bounds box{sampler.left_, sampler.top_, sampler.right_, sampler.bottom_};
+  const PixelBox& box = sampler.box_;
   if (box.empty()) return {1.0 / 3, 2.0 / 3};
   const long rows = rows_for(columns, box.width(), box.height());
   const std::vector<TablePoint> across =
@@ -343,7 +347,7 @@ Levels compute_levels(const CellSampler& sampler, int columns) {
   return levels_of(histogram, ground, sampler.invert_);
 }
 
-Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels) {
+Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Levels& levels) {
   check_levels(levels);
   check_columns(columns);
   Picture picture;
@@ -351,58 +355,49 @@ Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& 
   auto shows = [&](float extreme) {
     return sampler.invert_ ? !(extreme < levels.low) : extreme < levels.high;
   };
-  Bounds bounds{sampler.width_, sampler.height_, 0, 0};
-  for (int y = 0; y < sampler.height_; ++y) {
-    if (!shows(sampler.row_extremes_[y])) continue;
-    bounds.top = std::min(bounds.top, y);
-    bounds.bottom = y + 1;
-  }
-  for (int x = 0; x < sampler.width_; ++x) {
-    if (!shows(sampler.column_extremes_[x])) continue;
-    bounds.left = std::min(bounds.left, x);
-    bounds.right = x + 1;
-  }
+  const PixelBox bounds = box_of_extremes(sampler.row_extremes_, sampler.column_extremes_, shows);
   if (bounds.empty()) return picture;
   const long rows = rows_for(columns, bounds.width(), bounds.height());
 
   // Outside the box every pixel is background, which the tables leave out of their sums.
   std::vector<double> sums(static_cast<std::size_t>(rows) * columns, 0.0);
-  const int box_width = sampler.right_ - sampler.left_, box_height = sampler.bottom_ - sampler.top_;
-  if (box_width > 0 && box_height > 0) {
+  const PixelBox& box = sampler.box_;
+  if (!box.empty()) {
     const std::vector<TablePoint> across =
-        table_points(cell_edges(bounds.width(), columns), bounds.left - sampler.left_, box_width);
+        table_points(cell_edges(bounds.width(), columns), bounds.left - box.left, box.width());
     const std::vector<TablePoint> down =
-        table_points(cell_edges(bounds.height(), rows), bounds.top - sampler.top_, box_height);
-    sums = cell_sums(sampler.sums_, static_cast<std::size_t>(box_width), across, down);
+        table_points(cell_edges(bounds.height(), rows), bounds.top - box.top, box.height());
+    sums = cell_sums(sampler.sums_, static_cast<std::size_t>(box.width()), across, down);
   }
   const double cell_area = static_cast<double>(bounds.width()) / columns * bounds.height() / rows;
-  const Tone code_tone = sampler.invert_ ? Tone::kLight : Tone::kDark;
+  const LightnessClass code_class =
+      sampler.invert_ ? LightnessClass::kLight : LightnessClass::kDark;
   picture.rows.resize(static_cast<std::size_t>(rows));
   for (long r = 0; r < rows; ++r) {
     auto& cells = picture.rows[r];
     cells.resize(static_cast<std::size_t>(columns));
     for (long c = 0; c < columns; ++c) {
-      const Tone tone =
-          tone_of(cell_average(sampler.background_, sums[r * columns + c], cell_area), levels);
-      cells[c] = tone == Tone::kMiddle ? Cell::kFill
-                 : tone == code_tone   ? Cell::kCode
-                                       : Cell::kBlank;
+      const LightnessClass lightness =
+          class_of(cell_average(sampler.background_, sums[r * columns + c], cell_area), levels);
+      cells[c] = lightness == LightnessClass::kMiddle ? Cell::kFill
+                 : lightness == code_class            ? Cell::kCode
+                                                      : Cell::kBlank;
     }
   }
   trim_picture(picture);
   return picture;
 }
 
-Picture image_to_picture(const Image& image, int columns, const CellOptions& options) {
-  const CellSampler sampler = prepare_image(image, options);
+Picture draw_by_levels(const Image& image, int columns, const CellOptions& options) {
+  const LightnessSampler sampler = prepare_lightness(image, options);
   const Levels levels =
       options.has_levels ? Levels{options.low, options.high} : compute_levels(sampler, columns);
-  return image_to_picture(sampler, columns, levels);
+  return draw_by_levels(sampler, columns, levels);
 }
 
-Picture image_to_picture(const Image& image, int columns, const CellOptions& options,
-                         const Levels& levels) {
-  return image_to_picture(prepare_image(image, options), columns, levels);
+Picture draw_by_levels(const Image& image, int columns, const CellOptions& options,
+                       const Levels& levels) {
+  return draw_by_levels(prepare_lightness(image, options), columns, levels);
 }
 
 }  // namespace portrait

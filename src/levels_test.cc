@@ -1,4 +1,4 @@
-#include "image_to_picture.h"
+#include "levels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cell_aspect.h"
 #include "error.h"
+#include "text_picture.h"
 
 namespace portrait {
 namespace {
@@ -56,20 +58,20 @@ CellOptions inverted() {
 }
 
 std::string draw(const Image& image, int columns, const CellOptions& options) {
-  return draw_picture(image_to_picture(image, columns, options));
+  return draw_picture(draw_by_levels(image, columns, options));
 }
 
 // The message of the PortraitError that converting throws, or "" if it throws none.
 std::string conversion_error(const Image& image, int columns, const CellOptions& options) {
   try {
-    image_to_picture(image, columns, options);
+    draw_by_levels(image, columns, options);
   } catch (const PortraitError& error) {
     return error.what();
   }
   return "";
 }
 
-TEST(ImageToPicture, LightBlueIconOnTransparentGroundGetsAllThreeKinds) {
+TEST(DrawByLevels, LightBlueIconOnTransparentGroundGetsAllThreeKinds) {
   const float body = rgb8(80, 140, 255), band = rgb8(150, 190, 255), shine = rgb8(220, 235, 255);
   ASSERT_GT(body, 0.5f);  // no pixel is darker than mid-grey
   Image icon = canvas(32, 32, 0.0f, 0.0f);
@@ -86,7 +88,7 @@ TEST(ImageToPicture, LightBlueIconOnTransparentGroundGetsAllThreeKinds) {
             "############\n");
 }
 
-TEST(ImageToPicture, InvertMakesLightPixelsCode) {
+TEST(DrawByLevels, InvertMakesLightPixelsCode) {
   Image art = canvas(8, 4, 0.0f);  // black ground with a white bar in the middle
   paint(art, 2, 0, 6, 4, 1.0f);
   EXPECT_EQ(draw(art, 8, CellOptions{}), "##    ##\n##    ##\n");
@@ -96,7 +98,7 @@ TEST(ImageToPicture, InvertMakesLightPixelsCode) {
   EXPECT_EQ(draw(art, 8, with_levels(0, 0.5, true)), "..####..\n..####..\n");
 }
 
-TEST(ImageToPicture, TransparencyIsBackgroundEitherWay) {
+TEST(DrawByLevels, TransparencyIsBackgroundEitherWay) {
   struct Case {
     float luminance, alpha;
     bool invert;
@@ -116,7 +118,7 @@ TEST(ImageToPicture, TransparencyIsBackgroundEitherWay) {
   }
 }
 
-TEST(ImageToPicture, ExplicitLevelsReplaceTheComputedOnes) {
+TEST(DrawByLevels, ExplicitLevelsReplaceTheComputedOnes) {
   // A ramp from 0.05 to 0.95 between two black columns, which keep the margins in place.
   Image ramp = canvas(12, 2, 0.0f);
   for (int x = 1; x <= 10; ++x) paint(ramp, x, 0, x + 1, 2, 0.1f * x - 0.05f);
@@ -124,11 +126,11 @@ TEST(ImageToPicture, ExplicitLevelsReplaceTheComputedOnes) {
   EXPECT_EQ(draw(ramp, 12, with_levels(0.5, 0.5)), "######     #\n");
   EXPECT_EQ(draw(ramp, 12, with_levels(0.0, 1.0)), "............\n");
   // The overload with levels uses them whatever the options say.
-  EXPECT_EQ(draw_picture(image_to_picture(ramp, 12, with_levels(0.5, 0.5), Levels{0.3, 0.6})),
+  EXPECT_EQ(draw_picture(draw_by_levels(ramp, 12, with_levels(0.5, 0.5), Levels{0.3, 0.6})),
             "####...    #\n");
 }
 
-TEST(ImageToPicture, RefusesBadArguments) {
+TEST(DrawByLevels, RefusesBadArguments) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Image image = canvas(4, 4, 0.0f);
   Image mismatched = image;
@@ -160,7 +162,7 @@ TEST(ImageToPicture, RefusesBadArguments) {
   }
 }
 
-TEST(ImageToPicture, CutsBackgroundMarginsBeforeScaling) {
+TEST(DrawByLevels, CutsBackgroundMarginsBeforeScaling) {
   Image white = canvas(100, 50, 1.0f);
   paint(white, 60, 10, 64, 14, 0.0f);
   EXPECT_EQ(draw(white, 4, CellOptions{}), "####\n####\n");
@@ -171,7 +173,7 @@ TEST(ImageToPicture, CutsBackgroundMarginsBeforeScaling) {
   EXPECT_EQ(draw(canvas(30, 30, 0.0f, 0.0f), 10, CellOptions{}), "");
 }
 
-TEST(ImageToPicture, KeepsTheAspectOfCellsTwiceAsTallAsWide) {
+TEST(DrawByLevels, KeepsTheAspectOfCellsTwiceAsTallAsWide) {
   struct Case {
     int width, height, columns;
     std::size_t rows;
@@ -181,9 +183,21 @@ TEST(ImageToPicture, KeepsTheAspectOfCellsTwiceAsTallAsWide) {
       {3, 1, 2, 1},    {100, 1, 10, 1},  {1, 100, 1, 50},
   };
   for (const Case& c : cases) {
-    const Picture picture = image_to_picture(canvas(c.width, c.height, 0.0f), c.columns, {});
+    const Picture picture = draw_by_levels(canvas(c.width, c.height, 0.0f), c.columns, {});
     EXPECT_EQ(picture.rows.size(), c.rows) << c.width << "x" << c.height << " at " << c.columns;
     EXPECT_EQ(picture_width(picture), static_cast<std::size_t>(c.columns));
+  }
+}
+
+// A text picture made an image is drawn back cell for cell at its own width and the levels
+// made for it: the image's pixels have the cells' aspect.
+TEST(DrawByLevels, GivesATextPicturesImageBackCellForCell) {
+  for (const char* drawing : {"#\n", "#.#\n# .\n", "##  #\n#...#\n.  ##\n", "#\n.\n#\n#\n"}) {
+    const Picture picture = parse_text_picture(drawing, "p.txt");
+    const int columns = static_cast<int>(picture_width(picture));
+    EXPECT_EQ(draw_picture(draw_by_levels(picture_to_image(picture), columns,
+                                          with_levels(kPictureImageLow, kPictureImageHigh))),
+              drawing);
   }
 }
 
@@ -200,20 +214,20 @@ std::string expected_drawing(int rows, int columns, CellAt cell_at) {
   return drawing;
 }
 
-TEST(ImageToPicture, ScalesASmallIconUp) {
+TEST(DrawByLevels, ScalesASmallIconUp) {
   // 16x16 icon of 4x4 blocks, black, grey and white in turn; at 80 columns a block is 20
   // columns by 10 rows.
-  const float tones[] = {0.0f, 0.5f, 1.0f};
+  const float greys[] = {0.0f, 0.5f, 1.0f};
   Image icon = canvas(16, 16, 0.0f);
   for (int by = 0; by < 4; ++by) {
     for (int bx = 0; bx < 4; ++bx)
-      paint(icon, 4 * bx, 4 * by, 4 * bx + 4, 4 * by + 4, tones[(bx + by) % 3]);
+      paint(icon, 4 * bx, 4 * by, 4 * bx + 4, 4 * by + 4, greys[(bx + by) % 3]);
   }
   EXPECT_EQ(draw(icon, 80, CellOptions{}),
             expected_drawing(40, 80, [](int r, int c) { return "#. "[(c / 20 + r / 10) % 3]; }));
 }
 
-TEST(ImageToPicture, ScalesALargeImageDownByAveragingAreas) {
+TEST(DrawByLevels, ScalesALargeImageDownByAveragingAreas) {
   // Left half a checkerboard of single pixels, which averages to mid-grey; right half black
   // above and white below.
   Image photo = canvas(4096, 4096, 1.0f);
@@ -228,7 +242,7 @@ TEST(ImageToPicture, ScalesALargeImageDownByAveragingAreas) {
             }));
 }
 
-// What image_to_picture does, computed the slow way: the bounds of the pixels that show, then
+// What draw_by_levels does, computed the slow way: the bounds of the pixels that show, then
 // each cell's average from the overlap of every pixel with it, then the trimmed drawing.
 std::string drawn_pixel_by_pixel(const Image& image, int columns, const Levels& levels,
                                  bool invert) {
@@ -250,7 +264,7 @@ std::string drawn_pixel_by_pixel(const Image& image, int columns, const Levels& 
   }
   if (right <= left) return "";
   const double width = right - left, height = bottom - top;
-  const long rows = std::max(1L, std::lround(columns * height / width / 2));
+  const long rows = std::max(1L, std::lround(columns * height / width / kCellAspect));
   std::vector<std::string> lines;
   for (long r = 0; r < rows; ++r) {
     std::string line;
@@ -280,7 +294,7 @@ std::string drawn_pixel_by_pixel(const Image& image, int columns, const Levels& 
   return drawing;
 }
 
-TEST(ImageToPicture, APreparedImageDrawsEveryWidthAsAreaAveragesOfItsPixels) {
+TEST(DrawByLevels, APreparedImageDrawsEveryWidthAsAreaAveragesOfItsPixels) {
   // Pseudo-random lightness and opacity between transparent columns at the left, a faint row at
   // the top and a black column at the right, so that the margins depend on the levels.
   Image image = canvas(29, 17, 0.0f);
@@ -302,11 +316,11 @@ TEST(ImageToPicture, APreparedImageDrawsEveryWidthAsAreaAveragesOfItsPixels) {
   for (const Case& c : cases) {
     CellOptions options;
     options.invert = c.invert;
-    const CellSampler sampler = prepare_image(image, options);
+    const LightnessSampler sampler = prepare_lightness(image, options);
     for (int columns : {1, 3, 7, 10, 29, 45, 80}) {
       SCOPED_TRACE(testing::Message() << "levels " << c.levels.low << "," << c.levels.high
                                       << (c.invert ? " inverted" : "") << " at " << columns);
-      EXPECT_EQ(draw_picture(image_to_picture(sampler, columns, c.levels)),
+      EXPECT_EQ(draw_picture(draw_by_levels(sampler, columns, c.levels)),
                 drawn_pixel_by_pixel(image, columns, c.levels, c.invert));
     }
   }
@@ -364,7 +378,7 @@ TEST(ComputeLevels, SplitsTheCellsIntoThreeClasses) {
     options.invert = c.invert;
     // As wide as the pixels that count, each cell is one pixel.
     const Levels levels =
-        compute_levels(prepare_image(image, options), std::max(1, last - first + 1));
+        compute_levels(prepare_lightness(image, options), std::max(1, last - first + 1));
     EXPECT_NEAR(levels.low, c.low, 1e-9);
     EXPECT_NEAR(levels.high, c.high, 1e-9);
   }
@@ -389,7 +403,7 @@ TEST(ComputeLevels, ThinLinesOnATransparentGroundBecomeCode) {
   const Image square = thin_square(48, 0.7f);
   for (int columns : {6, 9, 16, 24, 40}) {
     SCOPED_TRACE(testing::Message() << columns << " columns");
-    const Picture picture = image_to_picture(square, columns, CellOptions{});
+    const Picture picture = draw_by_levels(square, columns, CellOptions{});
     ASSERT_GE(picture.rows.size(), 3u);
     EXPECT_GT(count_cells(picture, Cell::kCode), 0u);
     // The outermost cells hold the lines and show; inside them is the ground, which is blank.

@@ -1,11 +1,13 @@
-// Turning the pixels of an image into blank, fill and code cells.
-#ifndef PORTRAIT_IMAGE_TO_PICTURE_H_
-#define PORTRAIT_IMAGE_TO_PICTURE_H_
+// Drawing an image by lightness, for --levels and --invert: each cell's average lightness, set
+// against two levels, makes it code, fill or blank.
+#ifndef PORTRAIT_LEVELS_H_
+#define PORTRAIT_LEVELS_H_
 
 #include <vector>
 
 #include "image.h"
 #include "picture.h"
+#include "pixel_box.h"
 
 namespace portrait {
 
@@ -24,7 +26,7 @@ struct CellOptions {
   bool invert = false;
 };
 
-// Largest picture image_to_picture makes, in cells (columns times rows).
+// Largest picture draw_by_levels makes, in cells (columns times rows).
 constexpr long kMaxPictureCells = 1L << 20;
 
 // An image prepared for drawing at many widths. Preparing makes one pass over the pixels; after
@@ -33,21 +35,22 @@ constexpr long kMaxPictureCells = 1L << 20;
 // holding every pixel that is not pure background (transparent, or exactly the background's
 // lightness), in 8 bytes per pixel of the box, and the extremes of each pixel row and column,
 // which place the margins for any levels.
-class CellSampler {
+class LightnessSampler {
  public:
-  CellSampler() = default;
+  LightnessSampler() = default;
 
  private:
-  friend CellSampler prepare_image(const Image& image, const CellOptions& options);
-  friend Levels compute_levels(const CellSampler& sampler, int columns);
-  friend Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels);
+  friend LightnessSampler prepare_lightness(const Image& image, const CellOptions& options);
+  friend Levels compute_levels(const LightnessSampler& sampler, int columns);
+  friend Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Levels& levels);
 
   // The whole image's size, how it is seen, and the lightness of a transparent pixel.
   int width_ = 0, height_ = 0;
   bool invert_ = false;
   float background_ = 1;
-  // The box, end exclusive, and whether a pixel in it is not fully opaque.
-  int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+  // The box (empty when every pixel is background), and whether a pixel in it is not fully
+  // opaque.
+  PixelBox box_;
   bool translucent_ = false;
   // Per pixel row and column of the whole image: the darkest composited lightness, or the
   // lightest with invert, which is what decides whether that row or column shows at given levels.
@@ -60,10 +63,10 @@ class CellSampler {
 // Prepares the image for drawing with the options' invert (their levels are not used here).
 // Lightness and opacity are clamped to 0..1, and a NaN in either counts as 0. Throws
 // PortraitError when the pixel data does not match the image size.
-CellSampler prepare_image(const Image& image, const CellOptions& options);
+LightnessSampler prepare_lightness(const Image& image, const CellOptions& options);
 
 // Levels adapted to what the classification sees at this width: a three-class Otsu split of the
-// lightness of the cells that cover the box at this many columns (rows as image_to_picture makes
+// lightness of the cells that cover the box at this many columns (rows as draw_by_levels makes
 // them), composited over the background as they are classified, so thin antialiased lines,
 // light once averaged with their ground, still become code. The margins outside the box do not
 // count, so a light icon on a transparent ground still gets all three classes. There is ground
@@ -72,9 +75,9 @@ CellSampler prepare_image(const Image& image, const CellOptions& options);
 // invert); with two, the darker is dark and the lighter is middle when there is ground (with
 // invert: the lighter light and the darker middle), and the two are split in one when there is
 // none or the lighter is white (the darker black with invert). An image with nothing but
-// background gets {1/3, 2/3}. Throws PortraitError as image_to_picture does for columns < 1 or
+// background gets {1/3, 2/3}. Throws PortraitError as draw_by_levels does for columns < 1 or
 // more than kMaxPictureCells cells.
-Levels compute_levels(const CellSampler& sampler, int columns);
+Levels compute_levels(const LightnessSampler& sampler, int columns);
 
 // Draws the prepared image in cells that are twice as tall as wide, columns cells across at the
 // widest. Transparent pixels count as background: light, or dark with invert, so they end up
@@ -84,17 +87,17 @@ Levels compute_levels(const CellSampler& sampler, int columns);
 // with trim_picture. An image with nothing but background gives an empty picture. Throws
 // PortraitError for columns < 1, levels outside 0 <= low <= high <= 1, or a picture of more than
 // kMaxPictureCells cells.
-Picture image_to_picture(const CellSampler& sampler, int columns, const Levels& levels);
+Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Levels& levels);
 
 // The same for an image not prepared yet, with the options' levels when they have them and
 // otherwise compute_levels at this width. Each call prepares the image: to draw it at several
 // widths, prepare it once.
-Picture image_to_picture(const Image& image, int columns, const CellOptions& options);
+Picture draw_by_levels(const Image& image, int columns, const CellOptions& options);
 
 // The same with the given levels, whatever options.has_levels says.
-Picture image_to_picture(const Image& image, int columns, const CellOptions& options,
-                         const Levels& levels);
+Picture draw_by_levels(const Image& image, int columns, const CellOptions& options,
+                       const Levels& levels);
 
 }  // namespace portrait
 
-#endif  // PORTRAIT_IMAGE_TO_PICTURE_H_
+#endif  // PORTRAIT_LEVELS_H_

@@ -1,0 +1,51 @@
+#include "c_literals.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace portrait {
+namespace {
+
+constexpr LayoutRun code(int n) { return {LayoutRun::kCode, n}; }
+constexpr LayoutRun blank(int n) { return {LayoutRun::kBlank, n}; }
+constexpr LayoutRun marked_fill(int n) { return {LayoutRun::kMarkedFill, n}; }
+
+TEST(CLiterals, CountsTheBytesACompilerJoinsIntoEachLiteral) {
+  const struct {
+    const char* what;
+    LayoutRows rows;
+    std::string text;  // one byte per code slot the renderer leaves to the text
+    std::vector<LiteralSpan> literals;
+  } cases[] = {
+      {"one row", {{code(10)}}, "x\"abc\"yzzz", {{3, 1, 1}}},
+      {"two literals side by side", {{code(10)}}, "\"ab\"\"cde\"", {{2, 1, 1}, {3, 1, 1}}},
+      {"blanks and plus-marked fill inside count",
+       {{code(4), blank(5), code(2), marked_fill(3), code(4)}},
+       "\"abcdefg\"",
+       {{3 + 5 + 2 + 3 + 2, 1, 1}}},
+      // The renderer closes the literal before the line end and reopens it after: those
+      // quotes take a slot each and are no bytes of it, nor are blanks before the reopening.
+      {"across line ends", {{code(4)}, {blank(3), code(4)}, {code(3)}}, "\"abcd\"e", {{4, 1, 3}}},
+      {"no literal", {{code(3), blank(2), code(3)}}, "abcdef", {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<LiteralSpan> found = string_literals(c.rows, c.text);
+    ASSERT_EQ(found.size(), c.literals.size()) << c.what;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].bytes, c.literals[i].bytes) << c.what << ", literal " << i;
+      EXPECT_EQ(found[i].first_row, c.literals[i].first_row) << c.what << ", literal " << i;
+      EXPECT_EQ(found[i].last_row, c.literals[i].last_row) << c.what << ", literal " << i;
+    }
+  }
+}
+
+TEST(CLiterals, TooLongALiteralIsNamedByItsRows) {
+  const std::string message = literal_too_long_message({5000, 2, 7});
+  EXPECT_NE(message.find("rows 2 to 7"), std::string::npos) << message;
+  EXPECT_NE(message.find("5000 bytes, more than the 4095"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace portrait

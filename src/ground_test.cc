@@ -1,0 +1,84 @@
+#include "ground.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "painted_image_for_tests.h"
+
+namespace portrait {
+namespace {
+
+// How many of the raster's pixels are ground.
+std::size_t ground_pixels(const Image& image, Ground* found = nullptr) {
+  const Raster raster = working_raster(image, image.width * image.height);
+  const Ground ground = find_ground(raster);
+  if (found) *found = ground;
+  const std::vector<bool> mask = ground_mask(raster, ground);
+  return static_cast<std::size_t>(std::count(mask.begin(), mask.end(), true));
+}
+
+TEST(Ground, FindsTheGroundByTransparencyOrByTheBordersColour) {
+  const Rgba grey{128, 128, 128}, orange{235, 120, 40};
+  const struct {
+    const char* what;
+    Image image;
+    bool found, transparent;
+    std::size_t ground;  // pixels
+  } cases[] = {
+      // A 20x20 square on a 40x40 ground: 1200 ground pixels.
+      {"a logo on white",
+       painted_image(
+           40, 40,
+           [&](int x, int y) { return x >= 10 && x < 30 && y >= 10 && y < 30 ? orange : kWhite; }),
+       true, false, 1200},
+      {"a badge on grey",
+       painted_image(
+           40, 40,
+           [&](int x, int y) { return x >= 10 && x < 30 && y >= 10 && y < 30 ? kWhite : grey; }),
+       true, false, 1200},
+      {"an icon on transparency",
+       painted_image(
+           40, 40,
+           [&](int x, int y) { return x >= 10 && x < 30 && y >= 10 && y < 30 ? kWhite : kClear; }),
+       true, true, 1200},
+      // Transparent holes in an opaque tile: the holes are the ground, the tile's edge is not.
+      {"a tile with transparent joints",
+       painted_image(40, 40, [&](int x, int) { return x % 10 == 0 ? kClear : kBlack; }), true, true,
+       160},
+      // Every border pixel a different grey: no ground, all figure.
+      {"a photo to its edges",
+       painted_image(40, 40,
+                     [](int x, int y) {
+                       const int v = (x * 37 + y * 91) % 256;
+                       return Rgba{v, v, v};
+                     }),
+       false, false, 0},
+      // One colour throughout is a swatch, all figure, not a blank picture.
+      {"one colour", painted_image(40, 40, [&](int, int) { return orange; }), true, false, 0},
+  };
+  for (const auto& c : cases) {
+    Ground ground;
+    EXPECT_EQ(ground_pixels(c.image, &ground), c.ground) << c.what;
+    EXPECT_EQ(ground.found, c.found) << c.what;
+    EXPECT_EQ(ground.transparent, c.transparent) << c.what;
+  }
+}
+
+// The white inside a ring on a white ground is figure: the ground is only what the border
+// reaches through its colour.
+TEST(Ground, GroundColourEnclosedByTheFigureIsFigure) {
+  const Image ring = painted_image(60, 60, [](int x, int y) {
+    return inside_ellipse(x, y, 30, 30, 25, 25) && !inside_ellipse(x, y, 30, 30, 15, 15)
+               ? Rgba{20, 60, 200}
+               : kWhite;
+  });
+  const Raster raster = working_raster(ring, 3600);
+  const std::vector<bool> mask = ground_mask(raster, find_ground(raster));
+  EXPECT_TRUE(mask[0]);              // a corner
+  EXPECT_FALSE(mask[30 * 60 + 30]);  // the centre, white like the ground
+  EXPECT_FALSE(mask[30 * 60 + 10]);  // the ring
+}
+
+}  // namespace
+}  // namespace portrait

@@ -1,0 +1,336 @@
+#include "layout_walker.h"
+
+#include <vector>
+
+namespace portrait {
+
+std::size_t Layouter::last_code_run(std::size_t r) const {
+  for (std::size_t i = rows[r].size(); i-- > 0;) {
+    if (rows[r][i].kind == LayoutRun::kCode) return i;
+  }
+  return rows[r].size();
+}
+
+bool Layouter::before_first_code_run(std::size_t r, std::size_t i) const {
+  for (std::size_t j = 0; j < i; ++j) {
+    if (rows[r][j].kind == LayoutRun::kCode) return false;
+  }
+  return true;
+}
+
+int Layouter::column() const {
+  int c = 1;
+  for (std::size_t i = 0; i < run && row < rows.size() && i < rows[row].size(); ++i) {
+    c += rows[row][i].length;
+  }
+  return c + used;
+}
+
+void Layouter::fail(const std::string& rule, bool out_of_room) const {
+  throw LayoutFailure{rule, static_cast<int>(row) + 1, column(), out_of_room};
+}
+
+void Layouter::fail_out_of_room() const {
+  fail("the picture has too few code cells for the program text (it has " +
+           std::to_string(code_cells) + "); draw it larger or with more code",
+       true);
+}
+
+void Layouter::realize_break(LayoutRun& r, bool leading) {
+  if (r.kind != LayoutRun::kFill) return;
+  if (in_comment) return;
+  if (in_literal && !leading && static_cast<std::size_t>(r.length) >= kShortestShownFill) {
+    r.kind = LayoutRun::kMarkedFill;
+    return;
+  }
+  r.kind = LayoutRun::kBlank;
+  nudges += r.length;
+}
+
+void Layouter::seek_slot() {
+  while (!at_end) {
+    auto& runs = rows[row];
+    if (run < runs.size() && runs[run].kind == LayoutRun::kCode) {
+      if (used < runs[run].length) {
+        // A one-slot row inside a literal would write a lone quote.
+        if (used == 0 && in_literal && line_start && run == last_code_run(row) &&
+            runs[run].length == 1 && row + 1 < rows.size()) {
+          runs[run].kind = LayoutRun::kBlank;
+          ++nudges;
+          continue;
+        }
+        return;
+      }
+      line_start = false;
+      ++run;
+      used = 0;
+      separated = true;
+      continue;
+    }
+    if (run < runs.size()) {
+      realize_break(runs[run], before_first_code_run(row, run));
+      separated = true;
+      ++run;
+      continue;
+    }
+    if (row + 1 == rows.size()) {
+      at_end = true;
+      return;
+    }
+    if (in_directive) fail("an include line needs its whole line");
+    ++row;
+    run = 0;
+    used = 0;
+    line_start = true;
+    separated = true;
+  }
+}
+
+bool Layouter::slot_is_quote() const {
+  if (!in_literal) return false;
+  if (used == 0 && line_start) return true;
+  return run == last_code_run(row) && used == rows[row][run].length - 1 && row + 1 < rows.size();
+}
+
+void Layouter::put(char c) {
+  for (;;) {
+    seek_slot();
+    if (at_end) fail_out_of_room();
+    if (!slot_is_quote()) break;
+    ++used;
+  }
+  text += c;
+  ++used;
+  separated = false;
+  last_filled_in_literal = in_literal;
+  if (c == '"') in_literal = !in_literal;
+}
+
+void Layouter::put(const std::string& s) {
+  for (char c : s) put(c);
+}
+
+int Layouter::room() {
+  for (;;) {
+    seek_slot();
+    if (at_end) return 0;
+    const LayoutRun& r = rows[row][run];
+    int slots = r.length - used;
+    if (in_literal && used == 0 && line_start) --slots;
+    if (in_literal && run == last_code_run(row) && row + 1 < rows.size()) --slots;
+    if (slots > 0) return slots;
+    used = r.length;
+  }
+}
+
+BreakKind Layouter::break_after() {
+  seek_slot();
+  if (at_end) return BreakKind::kEnd;
+  if (run == last_code_run(row)) {
+    return row + 1 < rows.size() ? BreakKind::kLineEnd : BreakKind::kEnd;
+  }
+  for (std::size_t i = run + 1; rows[row][i].kind != LayoutRun::kCode; ++i) {
+    if (rows[row][i].kind == LayoutRun::kFill) return BreakKind::kFill;
+  }
+  return BreakKind::kBlank;
+}
+
+bool Layouter::run_is_fresh() {
+  seek_slot();
+  return !at_end && used == 0;
+}
+
+void Layouter::shrink_run() {
+  seek_slot();
+  if (at_end) fail_out_of_room();
+  auto& runs = rows[row];
+  if (last_filled_in_literal && run == last_code_run(row) &&
+      (used > 0 || !before_first_code_run(row, run))) {
+    if (!blank_pads) fail("a literal would end a line where the quote rule cannot close it");
+    put(' ');
+    return;
+  }
+  const int rest = runs[run].length - used;
+  if (used == 0) {
+    runs[run].kind = LayoutRun::kBlank;
+  } else {
+    runs[run].length = used;
+    runs.insert(runs.begin() + static_cast<long>(run) + 1, LayoutRun{LayoutRun::kBlank, rest});
+  }
+  nudges += rest;
+}
+
+char Layouter::next_word_char() {
+  const char c = words[word_index % words.size()];
+  ++word_index;
+  return c;
+}
+
+void Layouter::pad(int count) {
+  for (int i = 0; i < count; ++i) put(in_comment ? next_word_char() : ' ');
+}
+
+void Layouter::pad_to_break() {
+  const int r = room();
+  if (in_comment) {
+    pad(r);
+  } else if (!in_literal && r >= 4 && break_after() != BreakKind::kFill) {
+    open_comment();
+    pad(r - 4);
+    close_comment();
+  } else if (in_literal && blank_pads) {
+    pad(r);
+  } else if (r > 0) {
+    shrink_run();
+  }
+}
+
+void Layouter::open_comment() {
+  put("/*");
+  in_comment = true;
+}
+
+void Layouter::close_comment() {
+  put("*/");
+  in_comment = false;
+  separated = true;
+}
+
+void Layouter::leave_comment(std::size_t next_size) {
+  while (in_comment) {
+    const int r = room();
+    if (at_end) fail("the picture ends inside a comment", true);
+    const BreakKind b = break_after();
+    const int after = static_cast<int>(next_size) + (b == BreakKind::kFill ? 2 : 0);
+    if (r >= 2 + after) {
+      close_comment();
+    } else if (r >= 2 && b != BreakKind::kFill) {
+      pad(r - 2);
+      close_comment();
+    } else {
+      pad(r);
+    }
+  }
+}
+
+void Layouter::place_atom(const std::string& atom, bool needs_separation, bool code_after) {
+  if (static_cast<int>(atom.size()) > longest_code_run) {
+    fail("no code run is long enough for '" + atom + "' (" + std::to_string(atom.size()) +
+         " cells); give the picture wider runs of code");
+  }
+  int fruitless = 0;
+  for (;;) {
+    leave_comment(atom.size());
+    const int r = room();
+    if (at_end) fail_out_of_room();
+    const BreakKind b = break_after();
+    const bool separate = needs_separation && !separated;
+    const int need = (separate ? (blank_pads ? 1 : 4) : 0) + static_cast<int>(atom.size());
+    const bool opens_literal = atom == "\"" && !in_literal;
+    bool fits = need <= r;
+    if (fits && b == BreakKind::kFill && code_after) fits = need + 2 <= r;
+    if (fits && opens_literal && need == r && b == BreakKind::kLineEnd) fits = false;
+    if (fits) {
+      if (separate) {
+        if (blank_pads) {
+          put(' ');
+        } else {
+          put("/**/");
+          separated = true;
+        }
+      }
+      put(atom);
+      return;
+    }
+    if (!in_literal && r >= 2 && (b == BreakKind::kFill || !blank_pads)) {
+      open_comment();
+      pad(rows[row][run].length - used);
+      continue;
+    }
+    if (run_is_fresh() && ++fruitless > 400) {
+      fail("no code run is long enough for '" + atom + "'", true);
+    }
+    pad_to_break();
+  }
+}
+
+bool Layouter::try_directive(const std::string& header) {
+  const std::vector<std::string> atoms = {"*/", "#", "include", header};
+  const int nudges_before = nudges;
+  try {
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+      const int r = room();
+      if (at_end || static_cast<int>(atoms[i].size()) > r) return false;
+      put(atoms[i]);
+      if (nudges != nudges_before) return false;
+      if (i == 0) in_comment = false;
+      if (i == 1) in_directive = true;
+    }
+  } catch (const LayoutFailure&) {
+    return false;
+  }
+  // The include line must end its row. What follows it on the row, a cell
+  // or two may turn blank; more is held by a comment closed on the same row.
+  if (row + 1 >= rows.size()) return false;
+  const std::size_t last = last_code_run(row);
+  int rest = rows[row][run].length - used;
+  for (std::size_t i = run + 1; i <= last && i < rows[row].size(); ++i) {
+    if (rows[row][i].kind == LayoutRun::kCode) rest += rows[row][i].length;
+  }
+  if (rest <= 2) {
+    auto& runs = rows[row];
+    for (std::size_t i = run + 1; i < runs.size(); ++i) {
+      if (runs[i].kind == LayoutRun::kCode) {
+        runs[i].kind = LayoutRun::kBlank;
+        nudges += runs[i].length;
+      }
+    }
+    if (used < runs[run].length) shrink_run();
+  } else {
+    if (rows[row][run].length - used < 2 || rows[row][last].length < 2) return false;
+    try {
+      open_comment();
+      pad(rest - 4);
+      close_comment();
+    } catch (const LayoutFailure&) {
+      return false;
+    }
+    if (nudges != nudges_before || run != last || used != rows[row][run].length) return false;
+  }
+  in_directive = false;
+  return true;
+}
+
+LayoutRows picture_rows(const Picture& picture) {
+  LayoutRows rows;
+  for (const auto& cells : picture.rows) {
+    std::vector<LayoutRun> runs;
+    for (Cell cell : cells) {
+      const LayoutRun::Kind kind = cell == Cell::kCode   ? LayoutRun::kCode
+                                   : cell == Cell::kFill ? LayoutRun::kFill
+                                                         : LayoutRun::kBlank;
+      if (!runs.empty() && runs.back().kind == kind) {
+        ++runs.back().length;
+      } else {
+        runs.push_back({kind, 1});
+      }
+    }
+    while (!runs.empty() && runs.back().kind != LayoutRun::kCode) runs.pop_back();
+    rows.push_back(std::move(runs));
+  }
+  return rows;
+}
+
+void trim_rows(LayoutRows& rows) {
+  for (auto& runs : rows) {
+    while (!runs.empty() && runs.back().kind != LayoutRun::kCode) runs.pop_back();
+  }
+}
+
+std::string describe(const LayoutFailure& failure) {
+  if (failure.row == 0) return failure.rule;
+  return "row " + std::to_string(failure.row) + ", column " + std::to_string(failure.column) +
+         ": " + failure.rule;
+}
+
+}  // namespace portrait
