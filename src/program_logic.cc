@@ -114,43 +114,76 @@ std::string kept_text(const std::string& text) {
   return std::string(selfportrait_logic::source_buffer, length);
 }
 
-ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
+namespace {
+
+// How long the texts of a run are once append_text has kept them.
+struct KeptLengths {
+  std::size_t opening = 0, x = 0, joint = 0, f = 0;
+  std::size_t rendered = 0;  // bytes the picture description renders to
+  // The assembled program text.
+  std::size_t text() const { return opening + 2 * x + joint + f; }
+};
+
+// Measures the texts as the logic keeps them, and throws unless they fit its buffers (the
+// logic does not check them, so the builder does it first).
+KeptLengths measure_texts(const BuiltInTexts& texts) {
   clear_dirty_bytes();
-  // The logic does not check its buffers, so the builder does it first.
   if (texts.x.size() >= l::kDataCapacity || texts.f.size() >= l::kDataCapacity) {
     throw PortraitError("the data texts are too long to run (" + std::to_string(texts.x.size()) +
                         " and " + std::to_string(texts.f.size()) +
                         " bytes); use a smaller picture");
   }
-  const std::size_t opening = kept_length(texts.opening_template);
-  const std::size_t x = kept_length(texts.x);
-  const std::size_t joint = kept_length(texts.joint_literal);
-  const std::size_t f = kept_length(texts.f);
-  const std::size_t rendered =
-      f < sizeof l::source_buffer ? described_length(l::source_buffer, f) : sizeof l::output_buffer;
+  KeptLengths kept;
+  kept.opening = kept_length(texts.opening_template);
+  kept.x = kept_length(texts.x);
+  kept.joint = kept_length(texts.joint_literal);
+  kept.f = kept_length(texts.f);
+  kept.rendered = kept.f < sizeof l::source_buffer ? described_length(l::source_buffer, kept.f)
+                                                   : sizeof l::output_buffer;
   const std::size_t buffer = std::min(texts.buffer_size, sizeof l::source_buffer);
-  if (opening + 2 * x + joint + f >= buffer || rendered + 3 > buffer) {
-    throw PortraitError("the program text (" + std::to_string(opening + 2 * x + joint + f) +
-                        " bytes) or its picture (" + std::to_string(rendered) +
+  if (kept.text() >= buffer || kept.rendered + 3 > buffer) {
+    throw PortraitError("the program text (" + std::to_string(kept.text()) +
+                        " bytes) or its picture (" + std::to_string(kept.rendered) +
                         " bytes) does not fit the program's " + std::to_string(buffer) +
                         "-byte buffers; use a smaller picture");
   }
+  return kept;
+}
+
+// Runs the program's main on texts that measure_texts has passed, from the state a fresh
+// process starts in; returns its exit status, with what it printed in l::printed.
+int run_main_once(const BuiltInTexts& texts, const KeptLengths& kept, long clock) {
   clear_dirty_bytes();
   std::memcpy(l::x, texts.x.data(), texts.x.size());
   std::memcpy(l::f, texts.f.data(), texts.f.size());
-  const std::size_t text_length = opening + 2 * x + joint + f;
-  dirty = {text_length, rendered + 3, texts.x.size(), texts.f.size()};
+  dirty = {kept.text(), kept.rendered + 3, texts.x.size(), texts.f.size()};
   l::opening_template = texts.opening_template.c_str();
   l::joint_literal = texts.joint_literal.c_str();
   l::tail_key = texts.tail_key;
   l::clock_value = clock;
+  return l::run_main();
+}
+
+}  // namespace
+
+ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
+  const KeptLengths kept = measure_texts(texts);
   ProgramRun run;
-  run.exit_status = l::run_main();
+  run.exit_status = run_main_once(texts, kept, clock);
   run.printed = l::printed;
-  run.program_text.assign(l::source_buffer, text_length);
-  run.picture_begin = opening + x + joint;
-  run.picture_end = run.picture_begin + f;
+  run.program_text.assign(l::source_buffer, kept.text());
+  run.picture_begin = kept.opening + kept.x + kept.joint;
+  run.picture_end = run.picture_begin + kept.f;
   return run;
+}
+
+void run_program_logic_at_clocks(const BuiltInTexts& texts, long first_clock, long end_clock,
+                                 const PrintedAtClock& visit) {
+  const KeptLengths kept = measure_texts(texts);
+  for (long clock = first_clock; clock < end_clock; ++clock) {
+    run_main_once(texts, kept, clock);
+    visit(clock, l::printed);
+  }
 }
 
 std::string program_logic_path() { return PORTRAIT_LOGIC_PATH; }
