@@ -5,7 +5,6 @@
 
 #include "buffer_size.h"
 #include "c_literals.h"
-#include "cpp_lexer.h"
 #include "encoding.h"
 #include "error.h"
 #include "layout_walker.h"
@@ -22,7 +21,7 @@ std::size_t program_buffer_size(const ProgramPieces& pieces) {
 
 // Writes one code token, apart from the one before it where they would run together.
 void place_token(Layouter& l, const std::string& token, std::string& previous) {
-  l.place_atom(token, needs_separation(previous, token), true);
+  l.place_atom(token, tokens_need_separation(previous, token), true);
   previous = token;
 }
 

@@ -1,8 +1,23 @@
 #include "token_separation.h"
 
+#include <unordered_map>
+
 #include "cpp_lexer.h"
 
 namespace portrait {
+
+bool tokens_need_separation(const std::string& left, const std::string& right) {
+  // Tokens hold no zero bytes, so one marks where the left one ends.
+  static std::unordered_map<std::string, bool> decided;
+  std::string pair;
+  pair.reserve(left.size() + 1 + right.size());
+  pair += left;
+  pair += '\0';
+  pair += right;
+  const auto [entry, first_ask] = decided.try_emplace(std::move(pair), false);
+  if (first_ask) entry->second = needs_separation(left, right);
+  return entry->second;
+}
 
 std::vector<SeparatedToken> separate_tokens(const std::vector<ProgramToken>& tokens,
                                             const std::string& before, int tail_key) {
@@ -25,7 +40,7 @@ std::vector<SeparatedToken> separate_tokens(const std::vector<ProgramToken>& tok
         out.text = token.text;
         break;
     }
-    out.separate = needs_separation(previous, out.text);
+    out.separate = tokens_need_separation(previous, out.text);
     previous = out.text;
     separated.push_back(std::move(out));
   }

@@ -1,5 +1,5 @@
-// Which tokens of the program text must stand apart from the text before them, decided once
-// for each piece of it rather than at every layout try.
+// Which tokens of the program text must stand apart from the text before them: each pair of
+// tokens decided once, each piece marked once a layout rather than at every layout try.
 #ifndef PORTRAIT_TOKEN_SEPARATION_H_
 #define PORTRAIT_TOKEN_SEPARATION_H_
 
@@ -9,6 +9,10 @@
 #include "program_text.h"
 
 namespace portrait {
+
+// True when writing `right` directly after `left` would lex differently, as needs_separation
+// says; each pair is lexed once, later asks read the answer.
+bool tokens_need_separation(const std::string& left, const std::string& right);
 
 // A token of the program text as the layout writes it, and whether it would run into the
 // text before it.

@@ -8,6 +8,24 @@ namespace {
 // A code token of the program text.
 ProgramToken code(const std::string& text) { return {ProgramToken::kCode, text}; }
 
+TEST(TokenSeparation, DecidesEachPairOnItsOwnEvenWhenTheirTextsJoinAlike) {
+  // Each pair is asked twice; the two of a row join into the same text.
+  const struct {
+    const char* left;
+    const char* right;
+    bool apart;
+  } cases[] = {
+      {"+", "+=", true}, {"++", "=", false}, {"a", "b1", true},
+      {"ab", "1", true}, {"-", ">", true},   {"->", "", false},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(tokens_need_separation(c.left, c.right), c.apart)
+          << c.left << " " << c.right << ", round " << round;
+    }
+  }
+}
+
 TEST(TokenSeparation, MarksTokensThatWouldRunIntoTheTextBeforeThem) {
   const ProgramToken key{ProgramToken::kTailKey, ""};
   const ProgramToken opening{ProgramToken::kOpeningLiteral, ""};
