@@ -9,12 +9,13 @@
 #include "encoding.h"
 #include "error.h"
 
-namespace selfportrait_logic {
-
 // Stand-ins for the two platform calls and the built-in texts, so that the
 // logic runs inside the builder: the clock is set, the output is kept.
+namespace logic_platform {
+
 long clock_value;
 std::string printed;
+// The built-in texts that the program writes at their use in main.
 const char* opening_template = "";
 const char* joint_literal = "";
 int tail_key;
@@ -31,21 +32,54 @@ struct FlushedStream {};
 FlushedStream* const stdout = nullptr;
 int fflush(FlushedStream*) { return 0; }
 
+}  // namespace logic_platform
+
 constexpr std::size_t kDataCapacity = portrait::kLargestBufferSize;
 #define SELF_TEXT_SIZE kDataCapacity
 #define SELF_BUFFER_SIZE kDataCapacity
 #define SELF_X ""
 #define SELF_F ""
 #define main run_main
+
+// The logic as the builder runs it. Nothing outside this file reaches its
+// state, so that, as in the program, the compiler may keep the cursors in
+// registers across the byte stores.
+namespace selfportrait_run {
+
+using logic_platform::fflush;
+using logic_platform::joint_literal;
+using logic_platform::opening_template;
+using logic_platform::puts;
+using logic_platform::stdout;
+using logic_platform::tail_key;
+using logic_platform::time;
+
 #include "selfportrait_logic.inc"
-#undef main
+
+}  // namespace selfportrait_run
+
+// The same logic again, its state and functions reached by name from tests.
+namespace selfportrait_logic {
+
+using logic_platform::fflush;
+using logic_platform::joint_literal;
+using logic_platform::opening_template;
+using logic_platform::puts;
+using logic_platform::stdout;
+using logic_platform::tail_key;
+using logic_platform::time;
+
+#include "selfportrait_logic.inc"
 
 }  // namespace selfportrait_logic
+
+#undef main
 
 namespace portrait {
 namespace {
 
-namespace l = selfportrait_logic;
+namespace l = selfportrait_run;
+namespace named = selfportrait_logic;
 
 // How far each buffer may hold bytes from an earlier run; only that much is
 // cleared before the next one. After reset_program_logic its callers may write
@@ -62,7 +96,7 @@ void clear_dirty_bytes() {
   dirty = DirtyBytes{};
   l::source_cursor = l::picture_end = l::output_cursor = l::picture_begin = nullptr;
   l::text_key = l::line_start = l::in_literal = l::fill_counter = 0;
-  l::printed.clear();
+  logic_platform::printed.clear();
 }
 
 // Number of bytes append_text keeps of `text`; the kept bytes are left at the
@@ -80,20 +114,20 @@ std::size_t kept_length(const std::string& text) {
 }  // namespace
 
 LogicByName logic_by_name() {
-  return {l::source_cursor,
-          l::picture_end,
-          l::output_cursor,
-          l::picture_begin,
-          l::text_key,
-          l::line_start,
-          l::in_literal,
-          l::fill_counter,
-          l::source_buffer,
-          l::output_buffer,
-          l::x,
-          l::f,
-          l::append_text,
-          l::render_picture};
+  return {named::source_cursor,
+          named::picture_end,
+          named::output_cursor,
+          named::picture_begin,
+          named::text_key,
+          named::line_start,
+          named::in_literal,
+          named::fill_counter,
+          named::source_buffer,
+          named::output_buffer,
+          named::x,
+          named::f,
+          named::append_text,
+          named::render_picture};
 }
 
 void reset_program_logic() {
@@ -102,16 +136,22 @@ void reset_program_logic() {
   dirty = everything;
   clear_dirty_bytes();
   dirty = everything;
+  std::memset(named::source_buffer, 0, sizeof named::source_buffer);
+  std::memset(named::output_buffer, 0, sizeof named::output_buffer);
+  std::memset(named::x, 0, sizeof named::x);
+  std::memset(named::f, 0, sizeof named::f);
+  named::source_cursor = named::picture_end = named::output_cursor = named::picture_begin = nullptr;
+  named::text_key = named::line_start = named::in_literal = named::fill_counter = 0;
 }
 
 std::string kept_text(const std::string& text) {
-  if (text.size() >= sizeof selfportrait_logic::source_buffer) {
+  if (text.size() >= sizeof l::source_buffer) {
     throw PortraitError("a text of " + std::to_string(text.size()) +
                         " bytes is too long for the program's buffers; use a smaller picture");
   }
   clear_dirty_bytes();
   const std::size_t length = kept_length(text);
-  return std::string(selfportrait_logic::source_buffer, length);
+  return std::string(l::source_buffer, length);
 }
 
 namespace {
@@ -128,7 +168,7 @@ struct KeptLengths {
 // logic does not check them, so the builder does it first).
 KeptLengths measure_texts(const BuiltInTexts& texts) {
   clear_dirty_bytes();
-  if (texts.x.size() >= l::kDataCapacity || texts.f.size() >= l::kDataCapacity) {
+  if (texts.x.size() >= kDataCapacity || texts.f.size() >= kDataCapacity) {
     throw PortraitError("the data texts are too long to run (" + std::to_string(texts.x.size()) +
                         " and " + std::to_string(texts.f.size()) +
                         " bytes); use a smaller picture");
@@ -151,16 +191,16 @@ KeptLengths measure_texts(const BuiltInTexts& texts) {
 }
 
 // Runs the program's main on texts that measure_texts has passed, from the state a fresh
-// process starts in; returns its exit status, with what it printed in l::printed.
+// process starts in; returns its exit status, with what it printed in logic_platform::printed.
 int run_main_once(const BuiltInTexts& texts, const KeptLengths& kept, long clock) {
   clear_dirty_bytes();
   std::memcpy(l::x, texts.x.data(), texts.x.size());
   std::memcpy(l::f, texts.f.data(), texts.f.size());
   dirty = {kept.text(), kept.rendered + 3, texts.x.size(), texts.f.size()};
-  l::opening_template = texts.opening_template.c_str();
-  l::joint_literal = texts.joint_literal.c_str();
-  l::tail_key = texts.tail_key;
-  l::clock_value = clock;
+  logic_platform::opening_template = texts.opening_template.c_str();
+  logic_platform::joint_literal = texts.joint_literal.c_str();
+  logic_platform::tail_key = texts.tail_key;
+  logic_platform::clock_value = clock;
   return l::run_main();
 }
 
@@ -170,7 +210,7 @@ ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
   const KeptLengths kept = measure_texts(texts);
   ProgramRun run;
   run.exit_status = run_main_once(texts, kept, clock);
-  run.printed = l::printed;
+  run.printed = logic_platform::printed;
   run.program_text.assign(l::source_buffer, kept.text());
   run.picture_begin = kept.opening + kept.x + kept.joint;
   run.picture_end = run.picture_begin + kept.f;
@@ -182,7 +222,7 @@ void run_program_logic_at_clocks(const BuiltInTexts& texts, long first_clock, lo
   const KeptLengths kept = measure_texts(texts);
   for (long clock = first_clock; clock < end_clock; ++clock) {
     run_main_once(texts, kept, clock);
-    visit(clock, l::printed);
+    visit(clock, logic_platform::printed);
   }
 }
 
