@@ -46,13 +46,34 @@ std::vector<Normalized> joined_tokens(const std::string& source, const std::stri
   return out;
 }
 
-// The same, with each literal read as append_text reads it.
-std::vector<Normalized> normalized_tokens(const std::string& source, const std::string& name) {
-  std::vector<Normalized> tokens = joined_tokens(source, name);
+// The joined tokens, with each literal read as append_text reads it.
+std::vector<Normalized> normalized_tokens(std::vector<Normalized> tokens) {
   for (Normalized& token : tokens) {
     if (token.literal) token.text = "\"" + kept_text(token.text) + "\"";
   }
   return tokens;
+}
+
+// The built-in texts among a program's joined tokens.
+BuiltInTexts built_in_texts(const std::vector<Normalized>& tokens, int tail_key,
+                            const std::string& name) {
+  std::vector<std::string> groups;
+  for (const Normalized& token : tokens) {
+    if (token.literal) groups.push_back(token.text);
+  }
+  if (groups.size() != 4) {
+    throw PortraitError(name +
+                        ": expected the four literals x, f, the opening and the joint, "
+                        "found " +
+                        std::to_string(groups.size()) + " string literals");
+  }
+  BuiltInTexts texts;
+  texts.x = groups[0];
+  texts.f = groups[1];
+  texts.opening_template = groups[2];
+  texts.joint_literal = groups[3];
+  texts.tail_key = tail_key;
+  return texts;
 }
 
 // The source position of the byte at `index` of `text`.
@@ -86,29 +107,14 @@ void scan_for_trigraphs(const std::string& text, long clock, const std::string& 
 }  // namespace
 
 BuiltInTexts read_built_in_texts(const std::string& source, int tail_key, const std::string& name) {
-  std::vector<std::string> groups;
-  for (const Normalized& token : joined_tokens(source, name)) {
-    if (token.literal) groups.push_back(token.text);
-  }
-  if (groups.size() != 4) {
-    throw PortraitError(name +
-                        ": expected the four literals x, f, the opening and the joint, "
-                        "found " +
-                        std::to_string(groups.size()) + " string literals");
-  }
-  BuiltInTexts texts;
-  texts.x = groups[0];
-  texts.f = groups[1];
-  texts.opening_template = groups[2];
-  texts.joint_literal = groups[3];
-  texts.tail_key = tail_key;
-  return texts;
+  return built_in_texts(joined_tokens(source, name), tail_key, name);
 }
 
 void check_program(const std::string& source, const std::string& program_text,
                    const ProgramPieces& pieces, const Layout& layout, long clock,
                    const std::string& name, bool every_clock_value) {
-  BuiltInTexts texts = read_built_in_texts(source, layout.tail_key, name);
+  const std::vector<Normalized> joined = joined_tokens(source, name);
+  BuiltInTexts texts = built_in_texts(joined, layout.tail_key, name);
   if (pieces.buffer_size) texts.buffer_size = pieces.buffer_size;
   const ProgramRun run = run_program_logic(texts, clock);
   if (run.printed != source) {
@@ -118,7 +124,7 @@ void check_program(const std::string& source, const std::string& program_text,
                         "the program would not print itself from here on; this is a fault of "
                         "the builder, please report it with the picture");
   }
-  for (const Normalized& token : joined_tokens(source, name)) {
+  for (const Normalized& token : joined) {
     if (token.literal && token.text.size() > kLongestLiteral) {
       throw PortraitError(source_position(name, token.row, token.column) +
                           "this string literal holds " + std::to_string(token.text.size()) +
@@ -156,7 +162,7 @@ void check_program(const std::string& source, const std::string& program_text,
         break;
     }
   }
-  const auto actual = normalized_tokens(source, name);
+  const auto actual = normalized_tokens(joined);
   for (std::size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
     if (i >= expected.size() || i >= actual.size() || expected[i] != actual[i].text) {
       const Normalized& at = i < actual.size() ? actual[i] : actual.back();
@@ -170,15 +176,15 @@ void check_program(const std::string& source, const std::string& program_text,
 
   // Every clock value: the same text but for the fill, and nothing a compiler
   // would read as a trigraph or a line splice.
-  for (long t = 0; t < (every_clock_value ? 1024 : 0); ++t) {
-    const std::string printed = t == (clock & 1023) ? source : run_program_logic(texts, t).printed;
+  if (!every_clock_value) return;
+  run_program_logic_at_clocks(texts, 0, 1024, [&](long t, const std::string& printed) {
     if (printed.size() != source.size()) {
       throw PortraitError(name + ": at clock value " + std::to_string(t) +
                           " the program prints a text of another length; this is a fault of the "
                           "builder, please report it with the picture");
     }
     scan_for_trigraphs(printed, t, name);
-  }
+  });
 }
 
 }  // namespace portrait

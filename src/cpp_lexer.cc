@@ -1,5 +1,6 @@
 #include "cpp_lexer.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -8,13 +9,121 @@
 namespace portrait {
 namespace {
 
+// A punctuator of C++ and its length.
+struct Punctuator {
+  const char* text;
+  std::size_t size;
+};
+
 // Punctuators of C++, longest first so that the first match is the longest.
-const std::array<const char*, 47> kPunctuators = {
-    "<=>", "<<=", ">>=", "...", "->*", "::", "->", "++", "--", "<<", ">>", "<=",
-    ">=",  "==",  "!=",  "&&",  "||",  "+=", "-=", "*=", "/=", "%=", "&=", "^=",
-    "|=",  ".*",  "##",  "{",   "}",   "[",  "]",  "(",  ")",  ";",  ":",  "?",
-    ",",   ".",   "+",   "-",   "*",   "/",  "%",  "^",  "&",  "|",  "~"};
+constexpr std::array<Punctuator, 47> kPunctuators = {
+    {{"<=>", 3}, {"<<=", 3}, {">>=", 3}, {"...", 3}, {"->*", 3}, {"::", 2}, {"->", 2}, {"++", 2},
+     {"--", 2},  {"<<", 2},  {">>", 2},  {"<=", 2},  {">=", 2},  {"==", 2}, {"!=", 2}, {"&&", 2},
+     {"||", 2},  {"+=", 2},  {"-=", 2},  {"*=", 2},  {"/=", 2},  {"%=", 2}, {"&=", 2}, {"^=", 2},
+     {"|=", 2},  {".*", 2},  {"##", 2},  {"{", 1},   {"}", 1},   {"[", 1},  {"]", 1},  {"(", 1},
+     {")", 1},   {";", 1},   {":", 1},   {"?", 1},   {",", 1},   {".", 1},  {"+", 1},  {"-", 1},
+     {"*", 1},   {"/", 1},   {"%", 1},   {"^", 1},   {"&", 1},   {"|", 1},  {"~", 1}}};
 const char kSinglePunctuators[] = "!=<>#";
+
+// Why no token could be read where one starts.
+enum class ScanFault { kNone, kOpenComment, kOpenLiteral, kUnexpectedCharacter };
+
+// Where a token ends, what kind it is, and why there is none when there is not.
+struct ScannedToken {
+  TokenKind kind = TokenKind::kPunctuator;
+  std::size_t end = 0;
+  ScanFault fault = ScanFault::kNone;
+};
+
+// True when `source` holds `text` (of `size` bytes) at `i`.
+bool holds_at(const std::string& source, std::size_t i, const char* text, std::size_t size) {
+  return i + size <= source.size() && source.compare(i, size, text, size) == 0;
+}
+
+// Reads the token that starts at `i` of `source`, allocating nothing; `line_begins` says
+// whether only whitespace and comments stand before it on its line.
+ScannedToken scan_token(const std::string& source, std::size_t i, bool line_begins) {
+  const char c = source[i];
+  ScannedToken token;
+  std::size_t& end = token.end;
+  end = i + 1;
+  if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+    while (end < source.size() && std::isspace(static_cast<unsigned char>(source[end]))) ++end;
+    token.kind = TokenKind::kWhitespace;
+  } else if (holds_at(source, i, "/*", 2)) {
+    end = source.find("*/", i + 2);
+    if (end == std::string::npos) token.fault = ScanFault::kOpenComment;
+    end += 2;
+    token.kind = TokenKind::kComment;
+  } else if (holds_at(source, i, "//", 2)) {
+    end = source.find('\n', i);
+    if (end == std::string::npos) end = source.size();
+    token.kind = TokenKind::kComment;
+  } else if (c == '#' && line_begins) {
+    end = source.find('\n', i);
+    if (end == std::string::npos) end = source.size();
+    token.kind = TokenKind::kDirective;
+  } else if (c == '"' || c == '\'') {
+    while (end < source.size() && source[end] != c && source[end] != '\n') {
+      end += source[end] == '\\' ? 2 : 1;
+    }
+    if (end >= source.size() || source[end] != c) token.fault = ScanFault::kOpenLiteral;
+    ++end;
+    token.kind = c == '"' ? TokenKind::kStringLiteral : TokenKind::kCharLiteral;
+  } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+             (c == '.' && i + 1 < source.size() &&
+              std::isdigit(static_cast<unsigned char>(source[i + 1])))) {
+    while (end < source.size() && (is_identifier_char(source[end]) || source[end] == '.' ||
+                                   ((source[end] == '+' || source[end] == '-') &&
+                                    (source[end - 1] == 'e' || source[end - 1] == 'E')))) {
+      ++end;
+    }
+    token.kind = TokenKind::kNumber;
+  } else if (is_identifier_char(c)) {
+    while (end < source.size() && is_identifier_char(source[end])) ++end;
+    token.kind = TokenKind::kIdentifier;
+  } else {
+    token.kind = TokenKind::kPunctuator;
+    for (const Punctuator& punctuator : kPunctuators) {
+      if (punctuator.text[0] == c && holds_at(source, i, punctuator.text, punctuator.size)) {
+        end = i + punctuator.size;
+        return token;
+      }
+    }
+    bool single = false;
+    for (const char* s = kSinglePunctuators; *s; ++s) single = single || *s == c;
+    if (!single) token.fault = ScanFault::kUnexpectedCharacter;
+  }
+  return token;
+}
+
+// Whether only whitespace and comments stand before the next token on its line, after the
+// token that began at `begin` of `source`.
+bool line_begins_after(const ScannedToken& token, const std::string& source, std::size_t begin,
+                       bool line_begins) {
+  if (token.kind == TokenKind::kWhitespace) {
+    return line_begins || std::find(source.begin() + static_cast<long>(begin),
+                                    source.begin() + static_cast<long>(token.end),
+                                    '\n') != source.begin() + static_cast<long>(token.end);
+  }
+  if (token.kind == TokenKind::kComment) return line_begins;
+  return token.kind == TokenKind::kDirective;
+}
+
+// The message for a token that could not be read, starting with `c`.
+std::string scan_fault_message(ScanFault fault, char c) {
+  switch (fault) {
+    case ScanFault::kOpenComment:
+      return "comment is never closed; end it with */";
+    case ScanFault::kOpenLiteral:
+      return std::string(c == '"' ? "string" : "character") +
+             " literal runs to the end of its line; close it on the same line";
+    case ScanFault::kUnexpectedCharacter:
+    case ScanFault::kNone:
+      break;
+  }
+  return "unexpected character '" + std::string(1, c) + "'; remove it";
+}
 
 }  // namespace
 
@@ -25,8 +134,15 @@ std::vector<Token> lex_cpp(const std::string& source, const std::string& name) {
   std::size_t i = 0;
   int row = 1, column = 1;
   bool line_begins = true;  // only whitespace and comments so far on this line
-  auto advance_to = [&](std::size_t end) {
-    for (; i < end; ++i) {
+  while (i < source.size()) {
+    const ScannedToken scanned = scan_token(source, i, line_begins);
+    if (scanned.fault != ScanFault::kNone) {
+      throw PortraitError(source_position(name, row, column) +
+                          scan_fault_message(scanned.fault, source[i]));
+    }
+    tokens.push_back({scanned.kind, source.substr(i, scanned.end - i), row, column});
+    line_begins = line_begins_after(scanned, source, i, line_begins);
+    for (; i < scanned.end; ++i) {
       if (source[i] == '\n') {
         ++row;
         column = 1;
@@ -34,89 +150,16 @@ std::vector<Token> lex_cpp(const std::string& source, const std::string& name) {
         ++column;
       }
     }
-  };
-  while (i < source.size()) {
-    const char c = source[i];
-    const int start_row = row, start_column = column;
-    std::size_t end = i + 1;
-    TokenKind kind;
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-      while (end < source.size() && std::isspace(static_cast<unsigned char>(source[end]))) ++end;
-      kind = TokenKind::kWhitespace;
-    } else if (source.compare(i, 2, "/*") == 0) {
-      end = source.find("*/", i + 2);
-      if (end == std::string::npos) {
-        throw PortraitError(source_position(name, row, column) +
-                            "comment is never closed; end it with */");
-      }
-      end += 2;
-      kind = TokenKind::kComment;
-    } else if (source.compare(i, 2, "//") == 0) {
-      end = source.find('\n', i);
-      if (end == std::string::npos) end = source.size();
-      kind = TokenKind::kComment;
-    } else if (c == '#' && line_begins) {
-      end = source.find('\n', i);
-      if (end == std::string::npos) end = source.size();
-      kind = TokenKind::kDirective;
-    } else if (c == '"' || c == '\'') {
-      while (end < source.size() && source[end] != c && source[end] != '\n') {
-        end += source[end] == '\\' ? 2 : 1;
-      }
-      if (end >= source.size() || source[end] != c) {
-        throw PortraitError(source_position(name, row, column) +
-                            (c == '"' ? "string" : "character") +
-                            " literal runs to the end of its line; close it on the same line");
-      }
-      ++end;
-      kind = c == '"' ? TokenKind::kStringLiteral : TokenKind::kCharLiteral;
-    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-               (c == '.' && i + 1 < source.size() &&
-                std::isdigit(static_cast<unsigned char>(source[i + 1])))) {
-      while (end < source.size() && (is_identifier_char(source[end]) || source[end] == '.' ||
-                                     ((source[end] == '+' || source[end] == '-') &&
-                                      (source[end - 1] == 'e' || source[end - 1] == 'E')))) {
-        ++end;
-      }
-      kind = TokenKind::kNumber;
-    } else if (is_identifier_char(c)) {
-      while (end < source.size() && is_identifier_char(source[end])) ++end;
-      kind = TokenKind::kIdentifier;
-    } else {
-      kind = TokenKind::kPunctuator;
-      bool matched = false;
-      for (const char* punctuator : kPunctuators) {
-        const std::string p = punctuator;
-        if (source.compare(i, p.size(), p) == 0) {
-          end = i + p.size();
-          matched = true;
-          break;
-        }
-      }
-      if (!matched) {
-        bool single = false;
-        for (const char* s = kSinglePunctuators; *s; ++s) single = single || *s == c;
-        if (!single) {
-          throw PortraitError(source_position(name, row, column) + "unexpected character '" +
-                              std::string(1, c) + "'; remove it");
-        }
-      }
-    }
-    Token token{kind, source.substr(i, end - i), start_row, start_column};
-    if (kind == TokenKind::kWhitespace) {
-      if (token.text.find('\n') != std::string::npos) line_begins = true;
-    } else if (kind != TokenKind::kComment) {
-      line_begins = kind == TokenKind::kDirective;
-    }
-    tokens.push_back(std::move(token));
-    advance_to(end);
   }
   return tokens;
 }
 
 std::size_t find_trigraph(const std::string& text) {
   for (std::size_t i = text.find("??"); i != std::string::npos; i = text.find("??", i + 1)) {
-    if (i + 2 < text.size() && std::string("=(/)'<!>-").find(text[i + 2]) != std::string::npos) {
+    static constexpr char kThirdCharacters[] = "=(/)'<!>-";
+    if (i + 2 < text.size() &&
+        std::char_traits<char>::find(kThirdCharacters, sizeof kThirdCharacters - 1, text[i + 2]) !=
+            nullptr) {
       return i;
     }
   }
@@ -125,11 +168,17 @@ std::size_t find_trigraph(const std::string& text) {
 
 std::size_t first_token_length(const std::string& text) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return 0;
-  try {
-    return lex_cpp(text, "text").front().text.size();
-  } catch (const PortraitError&) {
-    return text.size();
+  // Text that does not lex as a whole counts as one token.
+  std::size_t first_end = 0;
+  bool line_begins = true;
+  for (std::size_t i = 0; i < text.size();) {
+    const ScannedToken token = scan_token(text, i, line_begins);
+    if (token.fault != ScanFault::kNone) return text.size();
+    if (i == 0) first_end = token.end;
+    line_begins = line_begins_after(token, text, i, line_begins);
+    i = token.end;
   }
+  return first_end;
 }
 
 bool needs_separation(const std::string& left, const std::string& right) {

@@ -66,6 +66,21 @@ TEST(CppLexer, KnowsWhichTokensMustStayApart) {
   }
 }
 
+TEST(CppLexer, MeasuresTheFirstToken) {
+  const struct {
+    const char* text;
+    std::size_t length;
+  } cases[] = {
+      {"", 0},           {" a", 0},    {"int k", 3},   {"<<=1", 3},
+      {"<=>", 3},        {"->*p", 3},  {"!x", 1},      {"1e+5;", 4},
+      {".5f", 3},        {"#a\nb", 2}, {"/*c*/x", 5},  {"//c\nx", 3},
+      {"\"a\\\"\"b", 5}, {"a @", 3},   {"/* open", 7}, {"x \"open", 7},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(first_token_length(c.text), c.length) << c.text;
+  }
+}
+
 TEST(CppLexer, DecodesStringLiterals) {
   EXPECT_EQ(decode_string_literal("\"a\\42b\\056\\1\\n\\\\\"", "t", 1, 1),
             std::string("a\"b.\001\n\\"));

@@ -5,11 +5,11 @@
 
 #include "buffer_size.h"
 #include "c_literals.h"
-#include "cpp_lexer.h"
 #include "encoding.h"
 #include "error.h"
 #include "layout_walker.h"
 #include "length_search.h"
+#include "token_separation.h"
 
 namespace portrait {
 namespace {
@@ -21,7 +21,7 @@ std::size_t program_buffer_size(const ProgramPieces& pieces) {
 
 // Writes one code token, apart from the one before it where they would run together.
 void place_token(Layouter& l, const std::string& token, std::string& previous) {
-  l.place_atom(token, needs_separation(previous, token), true);
+  l.place_atom(token, tokens_need_separation(previous, token), true);
   previous = token;
 }
 
@@ -91,9 +91,11 @@ void finish_tail(Layouter& l) {
   l.pad(after_close);
 }
 
-// Lays out everything after the opening for given lengths of x and f.
-LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pieces, int key,
-                         std::size_t x_length, std::size_t f_length) {
+// Lays out everything after the opening for given lengths of x and f; `tail` is the tail's
+// tokens, each marked where it must stand apart.
+LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pieces,
+                         const std::vector<SeparatedToken>& tail, int key, std::size_t x_length,
+                         std::size_t f_length) {
   Layouter l = after_opening;
   l.put('"');  // opens x's literal
   const std::string opening = l.text;
@@ -110,22 +112,17 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
   const std::size_t tail_begin = l.text.size();
   l.blank_pads = true;
   l.place_atom("\"", false, true);
-  std::string previous = "\"";
-  for (const ProgramToken& token : pieces.tail_tokens) {
+  for (const SeparatedToken& token : tail) {
     switch (token.kind) {
       case ProgramToken::kCode:
-        place_token(l, token.text, previous);
+      case ProgramToken::kTailKey:
+        l.place_atom(token.text, token.separate, true);
         break;
       case ProgramToken::kOpeningLiteral:
         place_literal(l, opening, key);
-        previous = "\"";
         break;
       case ProgramToken::kJointLiteral:
         place_literal(l, joint, key);
-        previous = "\"";
-        break;
-      case ProgramToken::kTailKey:
-        place_token(l, std::to_string(key), previous);
         break;
     }
   }
@@ -210,8 +207,10 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
   }
 
   LayoutFailure last{"the layout found no consistent lengths for x and f", 0, 0, false};
+  // The tail follows the quote that opens it.
+  const std::vector<SeparatedToken> tail = separate_tokens(pieces.tail_tokens, "\"", key);
   const LayOutRest lay_out_rest_of = [&](std::size_t x_length, std::size_t f_length) {
-    return lay_out_rest(opening, pieces, key, x_length, f_length);
+    return lay_out_rest(opening, pieces, tail, key, x_length, f_length);
   };
   if (std::optional<Layout> layout =
           search_lengths(lay_out_rest_of, opening.code_cells, buffer, key, last)) {

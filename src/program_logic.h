@@ -4,6 +4,7 @@
 #define PORTRAIT_PROGRAM_LOGIC_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "buffer_size.h"
@@ -44,6 +45,15 @@ struct ProgramRun {
 
 // Runs the program's main on these texts with the clock at `clock`.
 ProgramRun run_program_logic(const BuiltInTexts& texts, long clock);
+
+// What a run printed at one clock value; the text lasts until the next run.
+using PrintedAtClock = std::function<void(long clock, const std::string& printed)>;
+
+// Runs the program's main on these texts once for each clock value from `first_clock` up to
+// `end_clock`, each run from a fresh process's state, and hands `visit` what each printed. The
+// texts are measured against the buffers once, for all the runs.
+void run_program_logic_at_clocks(const BuiltInTexts& texts, long first_clock, long end_clock,
+                                 const PrintedAtClock& visit);
 
 // The bytes append_text keeps of `text` under key 0, as the program reads its texts.
 std::string kept_text(const std::string& text);

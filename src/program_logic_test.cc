@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "error.h"
 
 namespace {
 
@@ -160,6 +163,31 @@ TEST(RunProgram, PaletteFollowsTheClock) {
     EXPECT_EQ(run.printed, c.printed) << "clock " << c.clock;
     EXPECT_EQ(run.exit_status, 0) << "a successful print exits 0";
   }
+}
+
+TEST(RunProgram, RunsAtEachClockValueAsAFreshProcessWould) {
+  portrait::BuiltInTexts texts;
+  texts.opening_template = "o";
+  texts.x = "ab";
+  texts.f = "$!#_";  // two fill characters, a line end, one more, then code
+  texts.tail_key = 3;
+  std::vector<long> clocks;
+  portrait::run_program_logic_at_clocks(
+      texts, 1020, 1027, [&](long clock, const std::string& printed) {
+        clocks.push_back(clock);
+        EXPECT_EQ(printed, portrait::run_program_logic(texts, clock).printed) << "clock " << clock;
+      });
+  EXPECT_EQ(clocks, (std::vector<long>{1020, 1021, 1022, 1023, 1024, 1025, 1026}));
+}
+
+TEST(RunProgram, RefusesTextsTheBuffersCannotHoldBeforeAnyRun) {
+  portrait::BuiltInTexts texts;
+  texts.x = std::string(6000, 'x');
+  int runs = 0;
+  EXPECT_THROW(portrait::run_program_logic_at_clocks(texts, 0, 1024,
+                                                     [&](long, const std::string&) { ++runs; }),
+               portrait::PortraitError);
+  EXPECT_EQ(runs, 0);
 }
 
 TEST(RunProgram, AssemblesFivePiecesWithTheTailUnderTheKey) {
