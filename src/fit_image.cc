@@ -153,6 +153,7 @@ class ImageFit {
         layout_(layout),
         least_(least_code_cells(logic)),
         least_text_(least_program_text(logic)),
+        readings_(logic),
         drawings_(image, options.cells, typical_code_cells(least_)),
         limit_(std::max(1, options.max_columns)) {}
 
@@ -220,7 +221,7 @@ class ImageFit {
     // A plate grows by rows until it holds the program, whose description grows with it.
     for (int growth = 0;; ++growth) {
       try {
-        fitted_.program = lay_out_logic(picture, logic_, layout_);
+        fitted_.program = lay_out_logic(picture, readings_, layout_);
         break;
       } catch (const PictureTooSmall& error) {
         failure_ = error.what();
@@ -299,6 +300,7 @@ class ImageFit {
   const LayoutOptions& layout_;
   const std::size_t least_;
   const std::size_t least_text_;
+  LogicReadings readings_;
   std::set<std::tuple<int, double, int>> tried_;  // the attempts the search made
   Drawings drawings_;
   const int limit_;
