@@ -47,14 +47,15 @@ constexpr int kPlateMargin = 2;
 // lightness, with the code level moved `code_bias` of the way towards the fill level.
 class Drawings {
  public:
-  Drawings(const Image& image, const CellOptions& cells, std::size_t typical_code_cells)
+  Drawings(const Image& image, const CellOptions& cells, std::size_t typical_code_cells,
+           int widest_columns)
       : cells_(cells), typical_code_cells_(typical_code_cells) {
     // The image is prepared once: by lightness when levels or invert are asked for, else as
     // its figure on its ground.
     if (by_lightness()) {
       lightness_ = prepare_lightness(image, cells);
     } else {
-      figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns);
+      figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns);
     }
   }
 
@@ -154,7 +155,8 @@ class ImageFit {
         least_(least_code_cells(logic)),
         least_text_(least_program_text(logic)),
         readings_(logic),
-        drawings_(image, options.cells, typical_code_cells(least_)),
+        drawings_(image, options.cells, typical_code_cells(least_),
+                  options.columns > 0 ? options.columns : options.max_columns),
         limit_(std::max(1, options.max_columns)) {}
 
   // The picture at the width the user gave, the first way of holding that holds.

@@ -32,6 +32,7 @@ list(APPEND PORTRAIT_IMAGE_SOURCES
   working_raster.cc
   ground.cc
   tones.cc
+  label_runs.cc
   strokes.cc
   figure.cc
 )
@@ -48,6 +49,7 @@ list(APPEND PORTRAIT_IMAGE_TESTS
   working_raster_test.cc
   ground_test.cc
   tones_test.cc
+  label_runs_test.cc
   strokes_test.cc
   figure_test.cc
 )
