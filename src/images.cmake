@@ -40,6 +40,7 @@ list(APPEND PORTRAIT_IMAGE_TESTS
   image_writer_for_tests.cc
   image_test.cc
   image_formats_test.cc
+  vips_library_test.cc
   box_shrink_test.cc
   pnm_reader_test.cc
   svg_references_test.cc
