@@ -58,6 +58,14 @@ void for_each_part(const CellSplit& split, int start, int end, Visit visit) {
   }
 }
 
+// A label other than a cell's majority that crosses the cell as a stroke does: it takes the
+// cell when it turns out thin.
+struct StrokeCandidate {
+  std::size_t cell;
+  std::uint8_t label;
+  double share;  // of the cell it covers
+};
+
 }  // namespace
 
 std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int rows) {
@@ -66,91 +74,94 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
   if (cells == 0 || runs.width <= 0 || runs.height <= 0) return std::vector<std::uint8_t>(cells, 0);
   const CellSplit across = split_cells(runs.width, columns, kLeastPixelsAcross);
   const CellSplit down = split_cells(runs.height, rows, kLeastPixelsDown);
-  // Per cell and label: counted pixels, and counted pixel rows and columns it appears in.
-  std::vector<long> cover(cells * n, 0), row_hits(cells * n, 0), column_hits(cells * n, 0);
-
-  // Each pixel row adds to the rows of cells its counted rows fall in: once a label and cell
-  // for the whole stretch of the row in the cell, which `seen` marks by the pass it was seen in.
-  std::vector<long> seen(std::max<std::size_t>(columns, rows) * n, -1);
+  // For the row of cells at hand, per cell and label: counted pixels, and counted pixel rows
+  // and columns it appears in.
+  std::vector<long> cover(columns * n), row_hits(columns * n), column_hits(columns * n);
+  // The pass of the pixel row a label was last seen in a cell in, so a row counts it once.
+  std::vector<long> seen(columns * n, -1);
   long pass = 0;
-  for (int y = 0; y < runs.height; ++y) {
-    const LabelRun* first = runs.rows.data() + runs.row_starts[y];
-    const LabelRun* last = runs.rows.data() + runs.row_starts[y + 1];
-    if (first == last) continue;
-    for_each_part(down, y, y + 1, [&](int row, long repeats) {
-      ++pass;
-      const std::size_t row_first = static_cast<std::size_t>(row) * columns;
-      for (const LabelRun* run = first; run != last; ++run) {
-        const std::size_t k = run->label;
-        for_each_part(across, run->start, run->end, [&](int column, long length) {
-          const std::size_t cell = row_first + column;
-          cover[cell * n + k] += length * repeats;
-          long& mark = seen[static_cast<std::size_t>(column) * n + k];
-          if (mark != pass) {
-            mark = pass;
-            row_hits[cell * n + k] += repeats;
-          }
-        });
-      }
-    });
-  }
-  std::fill(seen.begin(), seen.end(), -1);
-  for (int x = 0; x < runs.width; ++x) {
-    const LabelRun* first = runs.columns.data() + runs.column_starts[x];
-    const LabelRun* last = runs.columns.data() + runs.column_starts[x + 1];
-    if (first == last) continue;
-    for_each_part(across, x, x + 1, [&](int column, long repeats) {
-      ++pass;
-      for (const LabelRun* run = first; run != last; ++run) {
-        const std::size_t k = run->label;
-        for_each_part(down, run->start, run->end, [&](int row, long) {
-          long& mark = seen[static_cast<std::size_t>(row) * n + k];
-          if (mark != pass) {
-            mark = pass;
-            column_hits[(static_cast<std::size_t>(row) * columns + column) * n + k] += repeats;
-          }
-        });
-      }
-    });
-  }
-
-  // The ground covers what the runs leave of each cell. The label covering most of each cell,
-  // and which labels keep under half their pixels so.
+  // Per pixel column, its first run that reaches the row of cells at hand or below.
+  std::vector<std::size_t> next_run(runs.column_starts.begin(), runs.column_starts.end() - 1);
   std::vector<std::uint8_t> majority(cells, 0);
   std::vector<long> kept(n, 0), total(n, 0);
+  std::vector<StrokeCandidate> candidates;
+
   for (int r = 0; r < rows; ++r) {
+    std::fill(cover.begin(), cover.end(), 0);
+    std::fill(row_hits.begin(), row_hits.end(), 0);
+    std::fill(column_hits.begin(), column_hits.end(), 0);
+    const long top = down.starts[r], bottom = down.starts[r + 1];
+    // The pixel rows the row of cells counts, each for the counted rows it has in it.
+    for (long y = top / down.repeat; y * down.repeat < bottom; ++y) {
+      const long repeats = std::min(bottom, (y + 1) * down.repeat) - std::max(top, y * down.repeat);
+      ++pass;
+      const LabelRun* last = runs.rows.data() + runs.row_starts[y + 1];
+      for (const LabelRun* run = runs.rows.data() + runs.row_starts[y]; run != last; ++run) {
+        const std::size_t k = run->label;
+        for_each_part(across, run->start, run->end, [&](int column, long length) {
+          const std::size_t at = static_cast<std::size_t>(column) * n + k;
+          cover[at] += length * repeats;
+          if (seen[at] != pass) {
+            seen[at] = pass;
+            row_hits[at] += repeats;
+          }
+        });
+      }
+    }
+    // The labels each pixel column has in the row of cells.
+    for (int x = 0; x < runs.width; ++x) {
+      const std::size_t end = runs.column_starts[x + 1];
+      std::size_t& first = next_run[x];
+      while (first < end && runs.columns[first].end * down.repeat <= top) ++first;
+      unsigned present = 0;
+      for (std::size_t i = first; i < end && runs.columns[i].start * down.repeat < bottom; ++i) {
+        present |= 1u << runs.columns[i].label;
+      }
+      if (present == 0) continue;
+      for_each_part(across, x, x + 1, [&](int column, long repeats) {
+        for (std::size_t k = 1; k < n; ++k) {
+          if (present >> k & 1) column_hits[static_cast<std::size_t>(column) * n + k] += repeats;
+        }
+      });
+    }
+    // The ground covers what the runs leave of each cell. The label covering most of each
+    // cell, how much of each label is kept so, and the labels that cross a cell as a stroke.
+    const double height = static_cast<double>(down.size_of(r));
     for (int c = 0; c < columns; ++c) {
       const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
-      long* here = &cover[cell * n];
-      here[0] = across.size_of(c) * down.size_of(r);
+      long* here = &cover[static_cast<std::size_t>(c) * n];
+      const long area = across.size_of(c) * down.size_of(r);
+      here[0] = area;
       for (std::size_t k = 1; k < n; ++k) here[0] -= here[k];
       majority[cell] = static_cast<std::uint8_t>(std::max_element(here, here + n) - here);
       kept[majority[cell]] += here[majority[cell]];
       for (std::size_t k = 0; k < n; ++k) total[k] += here[k];
-    }
-  }
-  std::array<bool, kMostLabels> thin{};
-  for (std::size_t k = 1; k < n; ++k) thin[k] = total[k] > 0 && 2 * kept[k] < total[k];
-
-  std::vector<std::uint8_t> shown = majority;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
-      const double width = static_cast<double>(across.size_of(c));
-      const double height = static_cast<double>(down.size_of(r));
-      const double area = width * height;
       if (area <= 0) continue;
-      double strongest = 0;
+      const double width = static_cast<double>(across.size_of(c));
       for (std::size_t k = 1; k < n; ++k) {
-        if (!thin[k] || k == majority[cell]) continue;
-        const double share = cover[cell * n + k] / area;
-        const double span =
-            std::max(row_hits[cell * n + k] / height, column_hits[cell * n + k] / width);
-        if (share >= kStrokeCover && span >= kStrokeSpan && share > strongest) {
-          strongest = share;
-          shown[cell] = static_cast<std::uint8_t>(k);
+        if (k == majority[cell]) continue;
+        const std::size_t at = static_cast<std::size_t>(c) * n + k;
+        const double share = here[k] / (width * height);
+        const double span = std::max(row_hits[at] / height, column_hits[at] / width);
+        if (share >= kStrokeCover && span >= kStrokeSpan) {
+          candidates.push_back({cell, static_cast<std::uint8_t>(k), share});
         }
       }
+    }
+  }
+
+  // Labels that keep under half their pixels by majority are thin; each cell a thin label
+  // crosses shows the one that covers most of it.
+  std::array<bool, kMostLabels> thin{};
+  for (std::size_t k = 1; k < n; ++k) thin[k] = total[k] > 0 && 2 * kept[k] < total[k];
+  std::vector<std::uint8_t> shown = majority;
+  double strongest = 0;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const StrokeCandidate& candidate = candidates[i];
+    if (i == 0 || candidates[i - 1].cell != candidate.cell) strongest = 0;
+    if (thin[candidate.label] && candidate.share > strongest) {
+      strongest = candidate.share;
+      shown[candidate.cell] = candidate.label;
     }
   }
   return shown;
