@@ -6,8 +6,9 @@ each one's package, path and licence. The script installs the packages that are 
 apt-get, on Debian), copies the pictures into OUT/pictures, runs `portrait PICTURE -o OUT.cpp`
 on each, and writes
 
-  OUT/corpus.md          a table: built or not and why, width, rows, code/fill/blank cells,
-                         time and peak memory
+  OUT/corpus.md          the distribution of time (on one core) and peak memory, and a table:
+                         built or not and why, width, rows, code/fill/blank cells,
+                         time and peak memory, and vipsthumbnail's time on the same file
   OUT/contact-sheet.png  each picture beside the program it became, drawn in a monospace
                          font, fill in colour
 
@@ -19,6 +20,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -69,12 +71,26 @@ def make_text_picture(source, target):
     return False
 
 
+# Every timed command runs on one core, as the goals are set, and the fastest of RUNS counts.
+ONE_CORE = ["taskset", "-c", "0"] if shutil.which("taskset") else []
+RUNS = 3
+
+
+def timed(command):
+    """(the last run, the fastest of RUNS runs in seconds), each run on one core under GNU time."""
+    best = None
+    for _ in range(RUNS):
+        start = time.monotonic()
+        run = subprocess.run(ONE_CORE + ["/usr/bin/time", "-f", "@@ %M"] + command,
+                             capture_output=True, text=True)
+        seconds = time.monotonic() - start
+        best = seconds if best is None else min(best, seconds)
+    return run, best
+
+
 def run_portrait(portrait, picture, output, clock):
     """(exit status, stderr, seconds, peak KB) of one run."""
-    start = time.monotonic()
-    run = subprocess.run(["/usr/bin/time", "-f", "@@ %M", portrait, picture, "-o", output,
-                          "--time", str(clock)], capture_output=True, text=True)
-    seconds = time.monotonic() - start
+    run, seconds = timed([portrait, picture, "-o", output, "--time", str(clock)])
     lines = run.stderr.splitlines()
     peak = 0
     if lines and lines[-1].startswith("@@ "):
@@ -82,6 +98,37 @@ def run_portrait(portrait, picture, output, clock):
         lines = lines[:-1]
     lines = [l for l in lines if not l.startswith("Command exited")]
     return run.returncode, "\n".join(lines), seconds, peak
+
+
+def decode_seconds(picture, kind):
+    """The fastest time libvips' own vipsthumbnail takes to decode and shrink the picture, the
+    peer the builder's time is held against; None for text pictures or without the tool."""
+    if kind == "txt" or shutil.which("vipsthumbnail") is None:
+        return None
+    with tempfile.TemporaryDirectory() as scratch:
+        run, seconds = timed(["vipsthumbnail", picture, "-s", "640",
+                              "-o", os.path.join(scratch, "t.png")])
+    return seconds if run.returncode == 0 else None
+
+
+def percentile(values, share):
+    """The value below which `share` of the sorted values lie (nearest rank)."""
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, max(0, int(round(share * len(ordered) + 0.5)) - 1))]
+
+
+def distribution(results):
+    """One line on the builder's time and memory over the pictures that built."""
+    seconds = [r["seconds"] for r in results if r["built"]]
+    peaks = [r["peak"] / 1024 for r in results if r["built"]]
+    if not seconds:
+        return "nothing built"
+    slowest = max((r for r in results if r["built"]), key=lambda r: r["seconds"])
+    return (f"time on one core, fastest of {RUNS}: median {percentile(seconds, 0.5) * 1000:.0f} ms, "
+            f"90th percentile {percentile(seconds, 0.9) * 1000:.0f} ms, slowest "
+            f"{slowest['seconds'] * 1000:.0f} ms ({slowest['name']}"
+            + (f", vipsthumbnail {slowest['decode'] * 1000:.0f} ms" if slowest["decode"] else "")
+            + f"); peak memory median {percentile(peaks, 0.5):.0f} MB, largest {max(peaks):.0f} MB")
 
 
 def fill_positions(first, second):
@@ -237,7 +284,7 @@ def main():
         status, note, seconds, peak = run_portrait(args.portrait, picture, output, 2)
         r = {"name": name, "package": package, "licence": licence, "kind": kind,
              "picture": picture, "built": status == 0, "note": note, "seconds": seconds,
-             "peak": peak, "columns": 0, "rows": 0, "code": 0, "fills": 0, "blank": 0}
+             "peak": peak, "decode": decode_seconds(picture, kind), "columns": 0, "rows": 0, "code": 0, "fills": 0, "blank": 0}
         if status == 0:
             with open(output) as f:
                 text = f.read()
@@ -258,17 +305,19 @@ def main():
     with open(os.path.join(args.out, "corpus.md"), "w") as f:
         f.write(f"{len(built)} of {len(results)} pictures built; "
                 f"{sum(r['columns'] <= 80 for r in built)} within 80 columns, "
-                f"{sum(r['columns'] <= 160 for r in built)} within 160.\n\n")
+                f"{sum(r['columns'] <= 160 for r in built)} within 160.\n\n"
+                f"{distribution(results)}.\n\n")
         f.write("| picture | package | licence | built | width | rows | code | fill | blank "
-                "| time [s] | peak [MB] | note |\n")
-        f.write("| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n")
+                "| time [ms] | vipsthumbnail [ms] | peak [MB] | note |\n")
+        f.write("| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n")
         for r in results:
             note = r["note"].replace("|", "/").replace("\n", " ")
             note = note.replace("portrait: ", "").replace(r["picture"] + ": ", "")
+            decode = f'{r["decode"] * 1000:.0f}' if r["decode"] else "-"
             f.write(f'| {r["name"]}.{r["kind"]} | {r["package"]} | {r["licence"]} | '
                     f'{"yes" if r["built"] else "no"} | {r["columns"]} | {r["rows"]} | '
-                    f'{r["code"]} | {r["fills"]} | {r["blank"]} | {r["seconds"]:.2f} | '
-                    f'{r["peak"] / 1024:.0f} | {note} |\n')
+                    f'{r["code"]} | {r["fills"]} | {r["blank"]} | {r["seconds"] * 1000:.0f} | '
+                    f'{decode} | {r["peak"] / 1024:.0f} | {note} |\n')
     tiles = os.path.join(args.out, "tiles")
     os.makedirs(tiles, exist_ok=True)
     contact_sheet(results, os.path.join(args.out, "contact-sheet.png"), args.per_row,
@@ -277,6 +326,7 @@ def main():
         chosen = [r for name in args.gallery for r in results if r["name"] == name]
         contact_sheet(chosen, args.gallery_png or os.path.join(args.out, "gallery.png"),
                       per_row=2)
+    print(distribution(results))
     print(f"{len(built)} of {len(results)} built, "
           f"{sum(r['columns'] <= 80 for r in built)} within 80 columns; "
           f"see {args.out}/corpus.md and {args.out}/contact-sheet.png")

@@ -1,6 +1,7 @@
 #include "colour.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "image.h"
 
@@ -11,10 +12,25 @@ namespace {
 // The CIE L*a*b* function of a tristimulus value relative to the white point's.
 double lab_curve(double t) {
   constexpr double kEpsilon = 216.0 / 24389, kKappa = 24389.0 / 27;
-  return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16) / 116;
+  return t > kEpsilon ? cube_root(t) : (kKappa * t + 16) / 116;
 }
 
 }  // namespace
+
+double cube_root(double t) {
+  // A third of the exponent, in the bits, is within a tenth of the root; each step of Halley's
+  // method triples the correct bits.
+  std::uint64_t bits;
+  std::memcpy(&bits, &t, sizeof bits);
+  bits = bits / 3 + 0x2a9f7893782da1ceULL;
+  double root;
+  std::memcpy(&root, &bits, sizeof root);
+  for (int step = 0; step < 2; ++step) {
+    const double cube = root * root * root;
+    root *= (cube + 2 * t) / (2 * cube + t);
+  }
+  return root;
+}
 
 float colour_distance(const Lab& one, const Lab& other) {
   const float dl = 1.5f * (one.l - other.l), da = one.a - other.a, db = one.b - other.b;

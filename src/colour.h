@@ -20,6 +20,10 @@ float colour_distance(const Lab& one, const Lab& other);
 // Linear light (0..1) of every 8-bit sRGB sample, by the sRGB curve.
 const std::array<double, 256>& linear_light_of_samples();
 
+// The cube root of a positive number, within a few parts in 10^15 of std::cbrt and some
+// times quicker: every colour of a picture takes three.
+double cube_root(double t);
+
 // The L*a*b* colour of an sRGB colour given in linear light, 0..1 a channel.
 Lab lab_from_linear(double red, double green, double blue);
 

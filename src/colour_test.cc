@@ -32,6 +32,18 @@ TEST(Colour, LabOfSrgbColoursMatchesTheirPublishedValues) {
   }
 }
 
+// The quick cube root agrees with the library's wherever colours take it, and beyond.
+TEST(Colour, CubeRootAgreesWithTheLibrarysToDoublePrecision) {
+  for (double t : {216.0 / 24389, 0.01, 0.05, 0.1, 0.2, 1.0 / 3, 0.5, 0.75, 0.95047, 1.0, 1.08883,
+                   1e-6, 2.0, 27.0, 1e6}) {
+    EXPECT_NEAR(cube_root(t), std::cbrt(t), 1e-14 * std::cbrt(t)) << t;
+  }
+  for (int i = 1; i <= 10000; ++i) {
+    const double t = i / 8000.0;
+    ASSERT_NEAR(cube_root(t), std::cbrt(t), 1e-14 * std::cbrt(t)) << t;
+  }
+}
+
 // A step in lightness looks further than the same step in hue.
 TEST(Colour, DistanceCountsLightnessHalfAgainAsMuchAsHue) {
   const Lab grey{50, 0, 0};

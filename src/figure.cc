@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "cell_aspect.h"
+#include "strokes.h"
+#include "working_raster.h"
 
 namespace portrait {
 
@@ -11,16 +13,19 @@ long figure_rows(const PixelBox& box, int columns) {
   return rows_of_cells(columns, box.width(), box.height());
 }
 
-FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns) {
+FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns,
+                             int widest_columns) {
   FigureSampler sampler;
-  sampler.raster = working_raster(image, kWorkingPixels);
-  sampler.ground = find_ground(sampler.raster);
-  const std::vector<bool> ground = ground_mask(sampler.raster, sampler.ground);
-  sampler.tones = find_tones(sampler.raster, ground);
-  PixelBox box{sampler.raster.width, sampler.raster.height, 0, 0};
-  for (int y = 0; y < sampler.raster.height; ++y) {
-    for (int x = 0; x < sampler.raster.width; ++x) {
-      if (ground[static_cast<std::size_t>(y) * sampler.raster.width + x]) continue;
+  const Raster raster =
+      working_raster(image, kWorkingPixelsPerCell * std::max({1, columns, widest_columns}));
+  sampler.ground = find_ground(raster);
+  const std::vector<bool> ground = ground_mask(raster, sampler.ground);
+  const Tones tones = find_tones(raster, ground);
+  sampler.tones = tones.tones;
+  PixelBox box{raster.width, raster.height, 0, 0};
+  for (int y = 0; y < raster.height; ++y) {
+    for (int x = 0; x < raster.width; ++x) {
+      if (ground[static_cast<std::size_t>(y) * raster.width + x]) continue;
       box.left = std::min(box.left, x);
       box.top = std::min(box.top, y);
       box.right = std::max(box.right, x + 1);
@@ -29,11 +34,13 @@ FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, 
   }
   if (box.empty()) return sampler;
   sampler.box = box;
+  sampler.runs =
+      label_runs(tones.labels, raster.width, box, static_cast<int>(tones.tones.size()) + 1);
   const double cells = static_cast<double>(columns) * figure_rows(box, columns);
   const double share = std::min(1.0, 1.1 * code_cells_needed / cells);
-  sampler.kinds = choose_kinds(sampler.tones, sampler.ground, share,
-                               static_cast<long>(box.width()) * box.height(),
-                               static_cast<double>(box.width()) / columns);
+  sampler.kinds =
+      choose_kinds(tones, sampler.ground, share, static_cast<long>(box.width()) * box.height(),
+                   static_cast<double>(box.width()) / columns);
   return sampler;
 }
 
@@ -41,10 +48,8 @@ Picture draw_figure(const FigureSampler& sampler, int columns) {
   Picture picture;
   if (sampler.box.empty() || columns < 1) return picture;
   const long rows = figure_rows(sampler.box, columns);
-  const int labels = static_cast<int>(sampler.tones.tones.size()) + 1;
   const std::vector<std::uint8_t> shown =
-      cell_labels(sampler.tones.labels, sampler.raster.width, sampler.box, columns,
-                  static_cast<int>(rows), labels);
+      cell_labels(sampler.runs, columns, static_cast<int>(rows));
   picture.rows.assign(static_cast<std::size_t>(rows), std::vector<Cell>(columns, Cell::kBlank));
   for (long r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {

@@ -7,30 +7,32 @@
 
 #include "ground.h"
 #include "image.h"
+#include "label_runs.h"
 #include "picture.h"
 #include "pixel_box.h"
-#include "strokes.h"
 #include "tones.h"
-#include "working_raster.h"
 
 namespace portrait {
 
-// Pixels of the working raster the figure is found in.
-constexpr long kWorkingPixels = 1000000;
+// Pixels of the working raster across each cell of the widest picture drawn: the raster the
+// figure is found in is the image, shrunk to no wider than that needs.
+constexpr int kWorkingPixelsPerCell = 4;
 
-// An image prepared for drawing at many widths: its ground, its tones and the kind of cell
-// each tone is drawn in.
+// An image prepared for drawing at many widths: its ground, its tones, the kind of cell each
+// tone is drawn in, and the tones' pixels as runs, which every draw reads.
 struct FigureSampler {
-  Raster raster;
   Ground ground;
-  Tones tones;
+  std::vector<Tone> tones;  // darkest first
   std::vector<Cell> kinds;  // per tone
-  PixelBox box;             // the smallest rectangle holding the whole figure
+  PixelBox box;             // the smallest rectangle of the working raster holding the figure
+  LabelRuns runs;           // the box's labels (see Tones::labels)
 };
 
 // Finds the image's ground and tones and chooses the tones' kinds so that the figure's code
-// holds `code_cells_needed` cells at `columns` columns where it can.
-FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns = 80);
+// holds `code_cells_needed` cells at `columns` columns where it can. It is drawn no wider than
+// `widest_columns`, which sets how far a large image is shrunk first.
+FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns,
+                             int widest_columns);
 
 // Rows of cells for a box at this many columns (see rows_of_cells); none for an empty box.
 long figure_rows(const PixelBox& box, int columns);

@@ -21,7 +21,7 @@ TEST(Figure, DrawsRegionsThatMeetInDifferentKinds) {
     if (x < 2 || x >= 62 || y < 4 || y >= 44) return kClear;
     return x >= 24 && x < 40 && y >= 16 && y < 36 ? Rgba{40, 80, 160} : Rgba{150, 190, 230};
   });
-  const Picture picture = draw_figure(prepare_figure(folder, 2200), 90);
+  const Picture picture = draw_figure(prepare_figure(folder, 2200, 80, 160), 90);
   const Cell house = cell_at(picture, 0.5, 0.5), body = cell_at(picture, 0.1, 0.5);
   EXPECT_NE(house, body) << draw_picture(picture);
   EXPECT_NE(body, Cell::kBlank);
@@ -32,7 +32,7 @@ TEST(Figure, ThinLineArtKeepsItsLines) {
   const Image ring = painted_image(800, 800, [](int x, int y) {
     return std::abs(std::hypot(x - 399.5, y - 399.5) - 350) < 0.6 ? kBlack : kWhite;
   });
-  const Picture picture = draw_figure(prepare_figure(ring, 2200), 80);
+  const Picture picture = draw_figure(prepare_figure(ring, 2200, 80, 160), 80);
   ASSERT_EQ(picture.rows.size(), 40u);
   for (const auto& row : picture.rows) {
     EXPECT_GE(std::count(row.begin(), row.end(), Cell::kCode), 2) << draw_picture(picture);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -46,15 +47,22 @@ constexpr int kPlateMargin = 2;
 // lightness, with the code level moved `code_bias` of the way towards the fill level.
 class Drawings {
  public:
-  Drawings(const Image& image, const CellOptions& cells, std::size_t typical_code_cells)
+  Drawings(const Image& image, const CellOptions& cells, std::size_t typical_code_cells,
+           int widest_columns)
       : cells_(cells), typical_code_cells_(typical_code_cells) {
     // The image is prepared once: by lightness when levels or invert are asked for, else as
     // its figure on its ground.
     if (by_lightness()) {
       lightness_ = prepare_lightness(image, cells);
     } else {
-      figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns);
+      figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns);
     }
+  }
+
+  // The most cells a picture `columns` wide can have, without drawing it; 0 when unknown.
+  long most_cells(int columns) const {
+    if (by_lightness()) return 0;
+    return static_cast<long>(columns) * figure_rows(figure_.box, columns);
   }
 
   // Whether the cells are drawn by lightness rather than as the figure on its ground.
@@ -103,8 +111,16 @@ class Drawings {
   }
 
  private:
-  // The image's own picture at this width: its figure, or its lightness by levels.
-  Picture as_drawn(int columns, double code_bias) const {
+  // The image's own picture at this width: its figure, or its lightness by levels; each drawn
+  // once, as every way of holding starts from it.
+  const Picture& as_drawn(int columns, double code_bias) {
+    const auto key = std::make_pair(columns, code_bias);
+    auto found = own_.find(key);
+    if (found == own_.end()) found = own_.emplace(key, draw_own(columns, code_bias)).first;
+    return found->second;
+  }
+
+  Picture draw_own(int columns, double code_bias) const {
     if (!by_lightness()) return draw_figure(figure_, columns);
     Levels levels =
         cells_.has_levels ? Levels{cells_.low, cells_.high} : compute_levels(lightness_, columns);
@@ -116,6 +132,7 @@ class Drawings {
   std::size_t typical_code_cells_;
   LightnessSampler lightness_;
   FigureSampler figure_;
+  std::map<std::pair<int, double>, Picture> own_;
   std::map<std::tuple<int, double, int>, Picture> drawn_;
 };
 
@@ -136,14 +153,17 @@ class ImageFit {
         options_(options),
         layout_(layout),
         least_(least_code_cells(logic)),
-        drawings_(image, options.cells, typical_code_cells(least_)),
+        least_text_(least_program_text(logic)),
+        readings_(logic),
+        drawings_(image, options.cells, typical_code_cells(least_),
+                  options.columns > 0 ? options.columns : options.max_columns),
         limit_(std::max(1, options.max_columns)) {}
 
   // The picture at the width the user gave, the first way of holding that holds.
   FittedImage at_given_width() {
     for (double bias : code_biases()) {
       for (Holding holding : kWaysOfHolding) {
-        if (holds({holding, options_.columns, bias}, nullptr)) return fitted_;
+        if (holds({holding, options_.columns, bias})) return fitted_;
       }
     }
     throw PortraitError(path_ + " at " + std::to_string(options_.columns) + " columns: " +
@@ -196,14 +216,14 @@ class ImageFit {
   }
 
   // Lays the program out in the attempt's picture, keeping it in fitted_ when it holds; else
-  // keeps why in failure_ and, when the layout says, how many code cells it lacked.
-  bool holds(const Attempt& attempt, std::size_t* short_by) {
+  // keeps why in failure_.
+  bool holds(const Attempt& attempt) {
     Picture picture = drawings_.at(attempt.holding, attempt.columns, attempt.code_bias);
     if (count_cells(picture, Cell::kCode) < least_) return false;
     // A plate grows by rows until it holds the program, whose description grows with it.
     for (int growth = 0;; ++growth) {
       try {
-        fitted_.program = lay_out_logic(picture, logic_, layout_);
+        fitted_.program = lay_out_logic(picture, readings_, layout_);
         break;
       } catch (const PictureTooSmall& error) {
         failure_ = error.what();
@@ -213,7 +233,6 @@ class ImageFit {
                                         static_cast<std::size_t>(attempt.columns));
           continue;
         }
-        if (short_by) *short_by = error.short_by;
         return false;
       } catch (const PortraitError& error) {
         failure_ = error.what();
@@ -227,32 +246,28 @@ class ImageFit {
     return true;
   }
 
-  // The narrowest width from `from` up to `to` - 1 whose picture has `wanted` code cells, or
-  // `to`; code cells grow with the width.
-  int narrowest_with(Holding holding, double bias, std::size_t wanted, int from, int to) {
-    while (from < to) {
-      const int mid = (from + to) / 2;
-      if (code_cells_at({holding, mid, bias}) >= wanted) {
-        to = mid;
-      } else {
-        from = mid + 1;
-      }
-    }
-    return from;
+  // The fewest code cells that can hold the program in this picture: its text, and a byte of
+  // the picture's description for each line end.
+  std::size_t least_for(const Picture& picture) const {
+    return least_text_ + (picture.rows.empty() ? 0 : picture.rows.size() - 1);
   }
 
-  // Whether the picture made to hold in this way holds at a width from `low` to `high`: the
-  // search starts where there are code cells enough and widens the picture until the program
-  // fits; when the layout says how many code cells it lacks, it jumps that far.
+  // Whether the picture made to hold in this way holds at a width from `low` to `high`, the
+  // narrowest first, as a column-by-column search finds it. A width tried before (under a
+  // lower limit) is not tried again, and a width whose picture cannot have code cells enough
+  // is neither drawn nor laid out.
   bool narrowest_holding(Holding holding, double bias, int low, int high) {
-    for (int columns = narrowest_with(holding, bias, least_, low, high + 1); columns <= high;) {
-      std::size_t short_by = 0;
-      if (holds({holding, columns, bias}, &short_by)) return true;
-      const std::size_t code_cells = code_cells_at({holding, columns, bias});
-      columns = short_by > 0
-                    ? std::max(columns + 1, narrowest_with(holding, bias, code_cells + short_by,
-                                                           columns + 1, high + 1))
-                    : columns + 1;
+    for (int columns = low; columns <= high; ++columns) {
+      // A plate grows by rows until it has code cells enough.
+      const long most = holding == Holding::kPlate ? 0 : drawings_.most_cells(columns);
+      if (most > 0 && static_cast<std::size_t>(most) < least_text_) continue;
+      if (!tried_.insert(std::make_tuple(static_cast<int>(holding), bias, columns)).second)
+        continue;
+      const Picture& picture = drawings_.at(holding, columns, bias);
+      if (holding != Holding::kPlate && count_cells(picture, Cell::kCode) < least_for(picture)) {
+        continue;
+      }
+      if (holds({holding, columns, bias})) return true;
     }
     return false;
   }
@@ -286,6 +301,9 @@ class ImageFit {
   const FitOptions& options_;
   const LayoutOptions& layout_;
   const std::size_t least_;
+  const std::size_t least_text_;
+  LogicReadings readings_;
+  std::set<std::tuple<int, double, int>> tried_;  // the attempts the search made
   Drawings drawings_;
   const int limit_;
   FittedImage fitted_;

@@ -11,7 +11,7 @@ namespace {
 
 // How many of the raster's pixels are ground.
 std::size_t ground_pixels(const Image& image, Ground* found = nullptr) {
-  const Raster raster = working_raster(image, image.width * image.height);
+  const Raster raster = working_raster(image, image.width);
   const Ground ground = find_ground(raster);
   if (found) *found = ground;
   const std::vector<bool> mask = ground_mask(raster, ground);
@@ -73,7 +73,7 @@ TEST(Ground, GroundColourEnclosedByTheFigureIsFigure) {
                ? Rgba{20, 60, 200}
                : kWhite;
   });
-  const Raster raster = working_raster(ring, 3600);
+  const Raster raster = working_raster(ring, 60);
   const std::vector<bool> mask = ground_mask(raster, find_ground(raster));
   EXPECT_TRUE(mask[0]);              // a corner
   EXPECT_FALSE(mask[30 * 60 + 30]);  // the centre, white like the ground

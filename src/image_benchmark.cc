@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
+#include "figure.h"
 #include "image_reader.h"
-#include "levels.h"
 #include "image_writer_for_tests.h"
+#include "levels.h"
 
 namespace portrait {
 namespace {
@@ -80,8 +82,7 @@ void BM_Png4096WidthSearch(benchmark::State& state) {
     const Image image = read_image(png, "photo.png");
     const LightnessSampler sampler = prepare_lightness(image, CellOptions{});
     for (int columns = 40; columns <= 80; columns += 2) {
-      benchmark::DoNotOptimize(
-          draw_by_levels(sampler, columns, compute_levels(sampler, columns)));
+      benchmark::DoNotOptimize(draw_by_levels(sampler, columns, compute_levels(sampler, columns)));
     }
   }
 }
@@ -117,6 +118,56 @@ void BM_Icon16To80Columns(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(draw_by_levels(icon, 80, CellOptions{}));
 }
 BENCHMARK(BM_Icon16To80Columns)->Unit(benchmark::kMicrosecond);
+
+// The figure's path, as the builder takes it: the image read into the box of the widest width
+// (4 pixels a cell of 160 columns), prepared once, then drawn at every width from 40 to 160.
+// Each draw costs about its cells, not the raster's pixels.
+constexpr int kWidestColumns = 160;
+
+ReadOptions widest_box() {
+  ReadOptions box;
+  box.width = kWorkingPixelsPerCell * kWidestColumns;
+  box.height = 4 * box.width;
+  return box;
+}
+
+void BM_PhotoFigurePrepare(benchmark::State& state) {
+  const Image image = read_image(photo_png(), "photo.png", widest_box());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(prepare_figure(image, 2200, 80, kWidestColumns));
+  }
+}
+BENCHMARK(BM_PhotoFigurePrepare)->Unit(benchmark::kMillisecond);
+
+void BM_PhotoFigureDrawsFrom40To160(benchmark::State& state) {
+  const Image image = read_image(photo_png(), "photo.png", widest_box());
+  const FigureSampler sampler = prepare_figure(image, 2200, 80, kWidestColumns);
+  for (auto _ : state) {
+    for (int columns = 40; columns <= kWidestColumns; ++columns) {
+      benchmark::DoNotOptimize(draw_figure(sampler, columns));
+    }
+  }
+}
+BENCHMARK(BM_PhotoFigureDrawsFrom40To160)->Unit(benchmark::kMillisecond);
+
+// A 16x16 icon: prepared at its own size, not blown up, and drawn at every width.
+void BM_IconFigurePrepareAndDrawsFrom40To160(benchmark::State& state) {
+  Image icon;
+  icon.width = icon.height = 16;
+  for (int i = 0; i < 256; ++i) {
+    const bool ring = std::abs(i % 16 - 8) + std::abs(i / 16 - 8) == 5;
+    icon.rgb.insert(icon.rgb.end(), 3, ring ? 30 : 250);
+    icon.luminance.push_back(ring ? 0.1f : 0.98f);
+  }
+  icon.alpha.assign(256, 1.0f);
+  for (auto _ : state) {
+    const FigureSampler sampler = prepare_figure(icon, 2200, 80, kWidestColumns);
+    for (int columns = 40; columns <= kWidestColumns; ++columns) {
+      benchmark::DoNotOptimize(draw_figure(sampler, columns));
+    }
+  }
+}
+BENCHMARK(BM_IconFigurePrepareAndDrawsFrom40To160)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace portrait

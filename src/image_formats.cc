@@ -56,9 +56,14 @@ bool looks_like_svg(const std::string& bytes) {
 
 namespace {
 
+// Whether the bytes may be HEIF or AVIF: they open with an ISO media file's type box.
+bool may_be_heif(const std::string& bytes) {
+  return bytes.size() >= 12 && bytes.compare(4, 4, "ftyp") == 0;
+}
+
 // The open raster loader that recognises the bytes, or "" for none.
 const char* raster_format(const std::string& bytes) {
-  const VipsLibrary& vips = vips_library();
+  const VipsLibrary& vips = may_be_heif(bytes) ? vips_library_with_heif() : vips_library();
   // libvips names the loader whose sniffer recognises the bytes, blocked or not.
   const char* loader = vips.vips_foreign_find_load_buffer(bytes.data(), bytes.size());
   vips.vips_error_clear();

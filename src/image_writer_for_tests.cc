@@ -9,7 +9,8 @@
 namespace portrait {
 
 std::string encode_image(const TestPixels& pixels, const std::string& suffix) {
-  vips_library();  // started, with the loaders blocked as the builder blocks them
+  // Started, with the loaders blocked as the builder blocks them; with HEIF, to write it.
+  vips_library_with_heif();
   VipsImage* image =
       vips_image_new_from_memory_copy(pixels.samples.data(), pixels.samples.size(), pixels.width,
                                       pixels.height, pixels.bands, VIPS_FORMAT_UCHAR);

@@ -155,6 +155,18 @@ std::size_t least_code_cells(const ReadableLogic& logic) {
   return 2 * tail;
 }
 
+std::size_t least_program_text(const ReadableLogic& logic) {
+  const ProgramPieces pieces = read_program_logic(logic);
+  std::size_t text = 0;
+  for (const std::string& header : pieces.headers)
+    text += std::string("#include").size() + header.size();
+  for (const auto* tokens : {&pieces.opening_tokens, &pieces.joint_tokens}) {
+    for (const ProgramToken& token : *tokens) text += token.text.size();
+  }
+  for (const ProgramToken& token : pieces.tail_tokens) text += 2 * token.text.size();
+  return text;
+}
+
 std::size_t typical_code_cells(std::size_t least) { return least + least / 2 + 100; }
 
 }  // namespace portrait

@@ -51,6 +51,10 @@ ProgramPieces read_program_logic(const ReadableLogic& logic,
 // code, twice (once in x).
 std::size_t least_code_cells(const ReadableLogic& logic);
 
+// Fewer code cells than this, and a byte of the picture's description for each line end, can
+// never hold the program text: its include lines, every code token, the tail twice.
+std::size_t least_program_text(const ReadableLogic& logic);
+
 // About as many code cells as a picture of 40 to 80 rows needs, from least_code_cells: the
 // opening, the joint and the picture's description come on top of the tail twice.
 std::size_t typical_code_cells(std::size_t least);

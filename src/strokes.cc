@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace portrait {
 
@@ -12,90 +13,163 @@ namespace {
 constexpr double kStrokeCover = 0.02;
 // ... and crosses at least this share of the cell's pixel rows or columns.
 constexpr double kStrokeSpan = 0.5;
+// Pixels across and down a cell that are counted at least: a smaller box is counted with each
+// of its pixels repeated, as the image grown would be.
+constexpr long kLeastPixelsAcross = 4, kLeastPixelsDown = 8;
 
-// Which of `cells` equal parts of `length` pixels each pixel falls in.
-std::vector<int> part_of_pixel(int length, int cells) {
-  std::vector<int> part(static_cast<std::size_t>(length));
-  for (int p = 0; p < length; ++p) {
-    part[p] = std::min(cells - 1, static_cast<int>(static_cast<long>(p) * cells / length));
+// One side of the cells: `length` pixels each counted `repeat` times, split into `cells` equal
+// parts; the part starting at each counted pixel.
+struct CellSplit {
+  long repeat = 1;
+  long counted = 0;  // length * repeat
+  int cells = 0;
+  std::vector<long> starts;  // cells + 1 entries, the last `counted`
+
+  // The part the counted pixel `at` falls in.
+  int part_of(long at) const { return static_cast<int>(at * cells / counted); }
+  // Counted pixels of part `cell`.
+  long size_of(int cell) const { return starts[cell + 1] - starts[cell]; }
+};
+
+// The split of `length` pixels into `cells` parts of at least `least` counted pixels each.
+// Pixels are repeated only when too few, and then so that each part's edges fall where they
+// would on the image grown without end.
+CellSplit split_cells(int length, int cells, long least) {
+  CellSplit split;
+  const long wanted = static_cast<long>(cells) * least;
+  if (length < wanted) {
+    const long step = cells / std::gcd(static_cast<long>(length), static_cast<long>(cells));
+    const long fewest = (wanted + length - 1) / length;
+    split.repeat = (fewest + step - 1) / step * step;
   }
-  return part;
+  split.counted = length * split.repeat;
+  split.cells = cells;
+  split.starts.resize(static_cast<std::size_t>(cells) + 1);
+  for (int c = 0; c <= cells; ++c) split.starts[c] = (c * split.counted + cells - 1) / cells;
+  return split;
 }
+
+// Calls visit(part, counted pixels in it) for each part that pixels [start, end) reach.
+template <typename Visit>
+void for_each_part(const CellSplit& split, int start, int end, Visit visit) {
+  const long from = start * split.repeat, to = end * split.repeat;
+  for (int part = split.part_of(from); part < split.cells && split.starts[part] < to; ++part) {
+    visit(part, std::min(to, split.starts[part + 1]) - std::max(from, split.starts[part]));
+  }
+}
+
+// A label other than a cell's majority that crosses the cell as a stroke does: it takes the
+// cell when it turns out thin.
+struct StrokeCandidate {
+  std::size_t cell;
+  std::uint8_t label;
+  double share;  // of the cell it covers
+};
 
 }  // namespace
 
-std::vector<std::uint8_t> cell_labels(const std::vector<std::uint8_t>& raster, int raster_width,
-                                      const PixelBox& box, int columns, int rows, int labels) {
+std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int rows) {
   const std::size_t cells = static_cast<std::size_t>(columns) * rows;
-  const std::size_t n = static_cast<std::size_t>(labels);
-  std::vector<long> cover(cells * n, 0), row_hits(cells * n, 0), column_hits(cells * n, 0);
-  const std::vector<int> column_of = part_of_pixel(box.width(), columns);
-  const std::vector<int> row_of = part_of_pixel(box.height(), rows);
-  std::vector<int> cell_width(columns, 0), cell_height(rows, 0);
-  for (int c : column_of) ++cell_width[c];
-  for (int r : row_of) ++cell_height[r];
-
-  // Labels seen in each cell's stretch of the current pixel row, and in each pixel column's
-  // stretch of the current row of cells.
-  std::vector<unsigned> in_row(columns, 0), in_column(box.width(), 0);
-  auto flush_columns = [&](int cell_row) {
-    for (int x = 0; x < box.width(); ++x) {
-      const std::size_t cell = static_cast<std::size_t>(cell_row) * columns + column_of[x];
-      for (std::size_t k = 0; k < n; ++k) column_hits[cell * n + k] += (in_column[x] >> k) & 1;
-      in_column[x] = 0;
-    }
-  };
-  for (int y = 0; y < box.height(); ++y) {
-    const int cell_row = row_of[y];
-    if (y > 0 && row_of[y - 1] != cell_row) flush_columns(row_of[y - 1]);
-    const std::uint8_t* line = &raster[static_cast<std::size_t>(box.top + y) * raster_width + box.left];
-    const std::size_t first = static_cast<std::size_t>(cell_row) * columns;
-    for (int x = 0; x < box.width(); ++x) {
-      const unsigned label = line[x];
-      const unsigned bit = 1u << label;
-      ++cover[(first + column_of[x]) * n + label];
-      in_row[column_of[x]] |= bit;
-      in_column[x] |= bit;
-    }
-    for (int c = 0; c < columns; ++c) {
-      for (std::size_t k = 0; k < n; ++k) row_hits[(first + c) * n + k] += (in_row[c] >> k) & 1;
-      in_row[c] = 0;
-    }
-  }
-  if (box.height() > 0) flush_columns(row_of[box.height() - 1]);
-
-  // The label covering most of each cell, and which labels keep under half their pixels so.
+  const std::size_t n = static_cast<std::size_t>(std::max(runs.labels, 1));
+  if (cells == 0 || runs.width <= 0 || runs.height <= 0) return std::vector<std::uint8_t>(cells, 0);
+  const CellSplit across = split_cells(runs.width, columns, kLeastPixelsAcross);
+  const CellSplit down = split_cells(runs.height, rows, kLeastPixelsDown);
+  // For the row of cells at hand, per cell and label: counted pixels, and counted pixel rows
+  // and columns it appears in.
+  std::vector<long> cover(columns * n), row_hits(columns * n), column_hits(columns * n);
+  // The pass of the pixel row a label was last seen in a cell in, so a row counts it once.
+  std::vector<long> seen(columns * n, -1);
+  long pass = 0;
+  // Per pixel column, its first run that reaches the row of cells at hand or below.
+  std::vector<std::size_t> next_run(runs.column_starts.begin(), runs.column_starts.end() - 1);
   std::vector<std::uint8_t> majority(cells, 0);
   std::vector<long> kept(n, 0), total(n, 0);
-  for (std::size_t cell = 0; cell < cells; ++cell) {
-    const long* here = &cover[cell * n];
-    majority[cell] = static_cast<std::uint8_t>(std::max_element(here, here + n) - here);
-    kept[majority[cell]] += here[majority[cell]];
-    for (std::size_t k = 0; k < n; ++k) total[k] += here[k];
-  }
-  std::array<bool, kMostLabels> thin{};
-  for (std::size_t k = 1; k < n; ++k) thin[k] = total[k] > 0 && 2 * kept[k] < total[k];
+  std::vector<StrokeCandidate> candidates;
 
-  std::vector<std::uint8_t> shown = majority;
   for (int r = 0; r < rows; ++r) {
+    std::fill(cover.begin(), cover.end(), 0);
+    std::fill(row_hits.begin(), row_hits.end(), 0);
+    std::fill(column_hits.begin(), column_hits.end(), 0);
+    const long top = down.starts[r], bottom = down.starts[r + 1];
+    // The pixel rows the row of cells counts, each for the counted rows it has in it.
+    for (long y = top / down.repeat; y * down.repeat < bottom; ++y) {
+      const long repeats = std::min(bottom, (y + 1) * down.repeat) - std::max(top, y * down.repeat);
+      ++pass;
+      const LabelRun* last = runs.rows.data() + runs.row_starts[y + 1];
+      for (const LabelRun* run = runs.rows.data() + runs.row_starts[y]; run != last; ++run) {
+        const std::size_t k = run->label;
+        for_each_part(across, run->start, run->end, [&](int column, long length) {
+          const std::size_t at = static_cast<std::size_t>(column) * n + k;
+          cover[at] += length * repeats;
+          if (seen[at] != pass) {
+            seen[at] = pass;
+            row_hits[at] += repeats;
+          }
+        });
+      }
+    }
+    // The labels each pixel column has in the row of cells.
+    for (int x = 0; x < runs.width; ++x) {
+      const std::size_t end = runs.column_starts[x + 1];
+      std::size_t& first = next_run[x];
+      while (first < end && runs.columns[first].end * down.repeat <= top) ++first;
+      unsigned present = 0;
+      for (std::size_t i = first; i < end && runs.columns[i].start * down.repeat < bottom; ++i) {
+        present |= 1u << runs.columns[i].label;
+      }
+      if (present == 0) continue;
+      for_each_part(across, x, x + 1, [&](int column, long repeats) {
+        for (std::size_t k = 1; k < n; ++k) {
+          if (present >> k & 1) column_hits[static_cast<std::size_t>(column) * n + k] += repeats;
+        }
+      });
+    }
+    // The ground covers what the runs leave of each cell. The label covering most of each
+    // cell, how much of each label is kept so, and the labels that cross a cell as a stroke.
+    const double height = static_cast<double>(down.size_of(r));
     for (int c = 0; c < columns; ++c) {
       const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
-      const double area = static_cast<double>(cell_width[c]) * cell_height[r];
+      long* here = &cover[static_cast<std::size_t>(c) * n];
+      const long area = across.size_of(c) * down.size_of(r);
+      here[0] = area;
+      for (std::size_t k = 1; k < n; ++k) here[0] -= here[k];
+      majority[cell] = static_cast<std::uint8_t>(std::max_element(here, here + n) - here);
+      kept[majority[cell]] += here[majority[cell]];
+      for (std::size_t k = 0; k < n; ++k) total[k] += here[k];
       if (area <= 0) continue;
-      double strongest = 0;
+      const double width = static_cast<double>(across.size_of(c));
       for (std::size_t k = 1; k < n; ++k) {
-        if (!thin[k] || k == majority[cell]) continue;
-        const double share = cover[cell * n + k] / area;
-        const double span = std::max(static_cast<double>(row_hits[cell * n + k]) / cell_height[r],
-                                     static_cast<double>(column_hits[cell * n + k]) / cell_width[c]);
-        if (share >= kStrokeCover && span >= kStrokeSpan && share > strongest) {
-          strongest = share;
-          shown[cell] = static_cast<std::uint8_t>(k);
+        if (k == majority[cell]) continue;
+        const std::size_t at = static_cast<std::size_t>(c) * n + k;
+        const double share = here[k] / (width * height);
+        const double span = std::max(row_hits[at] / height, column_hits[at] / width);
+        if (share >= kStrokeCover && span >= kStrokeSpan) {
+          candidates.push_back({cell, static_cast<std::uint8_t>(k), share});
         }
       }
     }
   }
+
+  // Labels that keep under half their pixels by majority are thin; each cell a thin label
+  // crosses shows the one that covers most of it.
+  std::array<bool, kMostLabels> thin{};
+  for (std::size_t k = 1; k < n; ++k) thin[k] = total[k] > 0 && 2 * kept[k] < total[k];
+  std::vector<std::uint8_t> shown = majority;
+  double strongest = 0;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const StrokeCandidate& candidate = candidates[i];
+    if (i == 0 || candidates[i - 1].cell != candidate.cell) strongest = 0;
+    if (thin[candidate.label] && candidate.share > strongest) {
+      strongest = candidate.share;
+      shown[candidate.cell] = candidate.label;
+    }
+  }
   return shown;
+}
+
+std::vector<std::uint8_t> cell_labels(const std::vector<std::uint8_t>& raster, int raster_width,
+                                      const PixelBox& box, int columns, int rows, int labels) {
+  return cell_labels(label_runs(raster, raster_width, box, labels), columns, rows);
 }
 
 }  // namespace portrait

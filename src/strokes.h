@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "label_runs.h"
 #include "pixel_box.h"
 
 namespace portrait {
@@ -12,12 +13,16 @@ namespace portrait {
 // Most labels a raster may have (the ground and the figure's tones).
 constexpr int kMostLabels = 8;
 
-// The label each of columns x rows cells over `box` of a label raster (raster_width pixels a
-// row, labels below `labels`) shows, row by row. A cell shows the label that covers most of
-// it, except where a thin stroke crosses it: a label that at this size would lose most of its
-// pixels to its neighbours (lines, outlines, small text) takes every cell it crosses from side
-// to side or top to bottom (more than half of its pixel rows or columns), so a line one pixel
-// wide keeps a line of cells.
+// The label each of columns x rows cells over the runs' box shows, row by row (label 0, the
+// ground, where no run reaches). A cell shows the label that covers most of it, except where a
+// thin stroke crosses it: a label that at this size would lose most of its pixels to its
+// neighbours (lines, outlines, small text) takes every cell it crosses from side to side or top
+// to bottom (more than half of its pixel rows or columns), so a line one pixel wide keeps a
+// line of cells. A box with under a few pixels a cell is counted as that box grown, each pixel
+// repeated, would be. The cost is that of the runs and the cells, not of the pixels.
+std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int rows);
+
+// The same for `box` of a label raster (raster_width pixels a row, labels below `labels`).
 std::vector<std::uint8_t> cell_labels(const std::vector<std::uint8_t>& raster, int raster_width,
                                       const PixelBox& box, int columns, int rows, int labels);
 

@@ -29,19 +29,38 @@ std::string words_storable_under(int key, const std::string& words) {
 
 }  // namespace
 
+const ProgramPieces* LogicReadings::pieces(const std::string& forbidden_letters,
+                                           std::size_t buffer_size) {
+  const auto key = std::make_pair(forbidden_letters, buffer_size);
+  auto found = read_.find(key);
+  if (found == read_.end()) {
+    std::optional<ProgramPieces> pieces;
+    try {
+      pieces = read_program_logic(logic_, forbidden_letters, buffer_size);
+    } catch (const PortraitError&) {
+      // too few letters left for the names
+    }
+    found = read_.emplace(key, std::move(pieces)).first;
+  }
+  return found->second ? &*found->second : nullptr;
+}
+
 LaidOutProgram lay_out_logic(const Picture& picture, const ReadableLogic& logic,
+                             const LayoutOptions& options) {
+  LogicReadings readings(logic);
+  return lay_out_logic(picture, readings, options);
+}
+
+LaidOutProgram lay_out_logic(const Picture& picture, LogicReadings& logic,
                              const LayoutOptions& options) {
   LaidOutProgram program;
   std::string failure = "no tail key suits the program's characters; use fewer kinds of them";
   for (int key = 1; key < 128; ++key) {
     const std::string words = words_storable_under(key, options.comment_words);
     if (words.empty()) continue;
-    try {
-      program.pieces =
-          read_program_logic(logic, letters_forbidden_by(key), buffer_size_for(picture));
-    } catch (const PortraitError&) {
-      continue;  // too few letters left for the names
-    }
+    const ProgramPieces* pieces = logic.pieces(letters_forbidden_by(key), buffer_size_for(picture));
+    if (!pieces) continue;
+    program.pieces = *pieces;
     if (!tail_key_suits(key, program.pieces, words)) continue;
     LayoutOptions key_options = options;
     key_options.comment_words = words;

@@ -30,11 +30,18 @@ struct Sum {
   }
 };
 
+// The square of colour_distance, which orders colours as it does without its root.
+float squared_distance(const Lab& one, const Lab& other) {
+  const float dl = 1.5f * (one.l - other.l), da = one.a - other.a, db = one.b - other.b;
+  return dl * dl + da * da + db * db;
+}
+
+// The index of the centre nearest the colour, the first of equals.
 std::size_t nearest(const std::vector<Lab>& centres, const Lab& colour) {
   std::size_t best = 0;
   float best_distance = std::numeric_limits<float>::max();
   for (std::size_t k = 0; k < centres.size(); ++k) {
-    const float d = colour_distance(centres[k], colour);
+    const float d = squared_distance(centres[k], colour);
     if (d < best_distance) {
       best_distance = d;
       best = k;
@@ -347,9 +354,17 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
   // Label every figure pixel, measure the tones and order them darkest first.
   std::vector<Sum> sums(centres.size());
   std::vector<std::size_t> tone_of(count, 0);
+  // Neighbouring pixels are often of one colour: its tone is found once for the run.
+  const Lab* last = nullptr;
+  std::size_t last_tone = 0;
   for (std::size_t i : figure) {
-    tone_of[i] = nearest(centres, raster.colour[i]);
-    sums[tone_of[i]].add(raster.colour[i]);
+    const Lab& colour = raster.colour[i];
+    if (!last || colour.l != last->l || colour.a != last->a || colour.b != last->b) {
+      last = &colour;
+      last_tone = nearest(centres, colour);
+    }
+    tone_of[i] = last_tone;
+    sums[last_tone].add(colour);
   }
   std::vector<std::size_t> order(centres.size());
   std::iota(order.begin(), order.end(), 0);

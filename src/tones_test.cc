@@ -15,7 +15,7 @@ struct Toned {
 
 Toned tone(const Image& image, double code_share = 0.1) {
   Toned t;
-  const Raster raster = working_raster(image, image.width * image.height);
+  const Raster raster = working_raster(image, image.width);
   t.ground = find_ground(raster);
   t.tones = find_tones(raster, ground_mask(raster, t.ground));
   t.kinds = choose_kinds(t.tones, t.ground, code_share, image.width * image.height, 1);

@@ -26,7 +26,8 @@ void quiet_log(const gchar* domain, GLogLevelFlags level, const gchar* message, 
 }
 
 void load() {
-  void* handle = dlopen(PORTRAIT_VIPS_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+  // Bound lazily: of its libraries' functions, a run calls few.
+  void* handle = dlopen(PORTRAIT_VIPS_LIBRARY, RTLD_LAZY | RTLD_GLOBAL);
   if (!handle) {
     failure = std::string("cannot load libvips (") + dlerror() +
               "); install it (Debian package libvips42) to read images";
@@ -59,15 +60,20 @@ void load() {
     failure = "libvips could not start (" + why.substr(0, why.find('\n')) + "); reinstall it";
     return;
   }
-  // HEIF and AVIF; without the module (a libvips built without libheif) they are not offered.
-  library.g_module_open(PORTRAIT_VIPS_MODULE_DIR "/vips-heif.so", G_MODULE_BIND_LAZY);
-  library.vips_error_clear();
   library.vips_operation_block_set("VipsForeignLoad", TRUE);
   for (const OpenLoader& open : kOpenLoaders) {
     library.vips_operation_block_set(open.class_name, FALSE);
   }
   // Each picture is read once; keeping operations around would only hold memory.
   library.vips_cache_set_max(0);
+}
+
+// Loads the HEIF/AVIF module, whose loader vips_init did not see, and leaves it open.
+void load_heif() {
+  if (library.g_module_open(PORTRAIT_VIPS_MODULE_DIR "/vips-heif.so", G_MODULE_BIND_LAZY)) {
+    library.vips_operation_block_set("VipsForeignLoadHeif", FALSE);
+  }
+  library.vips_error_clear();
 }
 
 }  // namespace
@@ -77,6 +83,13 @@ const VipsLibrary& vips_library() {
   std::call_once(once, load);
   if (!failure.empty()) throw PortraitError(failure);
   return library;
+}
+
+const VipsLibrary& vips_library_with_heif() {
+  const VipsLibrary& started = vips_library();
+  static std::once_flag once;
+  std::call_once(once, load_heif);
+  return started;
 }
 
 }  // namespace portrait

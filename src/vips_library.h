@@ -18,6 +18,11 @@ struct VipsLibrary {
 // install when it cannot be.
 const VipsLibrary& vips_library();
 
+// libvips with its HEIF/AVIF loader, a module that brings libheif and its codecs in: loaded on
+// the first call, for bytes that may be HEIF or AVIF, and not for other images. Without the
+// module (a libvips built without libheif) the format is not offered.
+const VipsLibrary& vips_library_with_heif();
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_VIPS_LIBRARY_H_

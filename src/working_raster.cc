@@ -2,14 +2,80 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace portrait {
 
-Raster working_raster(const Image& image, long pixels) {
+namespace {
+
+// The L*a*b* colours of the colours seen lately, by colour: drawings and icons repeat a few
+// colours over most of their pixels.
+class ColourMemo {
+ public:
+  ColourMemo() : entries_(kSize) {}
+
+  // The L*a*b* colour of the colour keyed `key`, from convert() the first time it is seen.
+  template <typename Convert>
+  Lab get(std::uint32_t key, Convert convert) {
+    Entry& entry = entries_[(key * 2654435761u) >> (32 - kBits)];
+    if (!entry.used || entry.key != key) entry = {key, true, convert()};
+    return entry.colour;
+  }
+
+ private:
+  static constexpr int kBits = 14;
+  static constexpr std::size_t kSize = std::size_t{1} << kBits;
+  struct Entry {
+    std::uint32_t key = 0;
+    bool used = false;
+    Lab colour;
+  };
+  std::vector<Entry> entries_;
+};
+
+// The image pixel for pixel: each colour converted once.
+Raster pixel_for_pixel(const Image& image) {
+  Raster raster;
+  raster.width = image.width;
+  raster.height = image.height;
+  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+  raster.colour.resize(count);
+  raster.alpha.resize(count);
+  const bool colour = image.rgb.size() == 3 * image.luminance.size();
+  const auto& linear = linear_light_of_samples();
+  ColourMemo memo;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
+    raster.alpha[i] = opacity;
+    // A wholly transparent pixel has no colour; it is white, as where an average has none.
+    if (opacity <= 0) continue;
+    if (colour) {
+      const std::uint8_t* rgb = &image.rgb[3 * i];
+      const std::uint32_t key =
+          (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+      raster.colour[i] = memo.get(
+          key, [&] { return lab_from_linear(linear[rgb[0]], linear[rgb[1]], linear[rgb[2]]); });
+    } else {
+      const float grey = std::min(std::max(image.luminance[i], 0.0f), 1.0f);
+      std::uint32_t key;
+      std::memcpy(&key, &grey, sizeof key);
+      raster.colour[i] = memo.get(key, [&] {
+        const double light = srgb_to_linear(grey);
+        return lab_from_linear(light, light, light);
+      });
+    }
+  }
+  return raster;
+}
+
+}  // namespace
+
+Raster working_raster(const Image& image, int most_width) {
   Raster raster;
   if (image.width <= 0 || image.height <= 0) return raster;
-  const double scale =
-      std::sqrt(static_cast<double>(pixels) / (static_cast<double>(image.width) * image.height));
+  if (image.width <= std::max(1, most_width)) return pixel_for_pixel(image);
+  const double scale = static_cast<double>(std::max(1, most_width)) / image.width;
   raster.width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
   raster.height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
   const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
@@ -27,7 +93,7 @@ Raster working_raster(const Image& image, long pixels) {
   raster.colour.resize(count);
   raster.alpha.resize(count);
   // Each raster pixel averages the image pixels whose centres fall in it; when it holds none
-  // (the image is smaller), it takes the one under its own centre.
+  // (a side shrunk less than the other), it takes the one under its own centre.
   std::vector<double> sums(4 * count, 0.0);
   std::vector<float> weights(count, 0.0f);
   const double across = static_cast<double>(raster.width) / image.width;

@@ -1,4 +1,4 @@
-// An image resampled to the size its figure is looked for at, in L*a*b* and opacity.
+// An image at the size its figure is looked for at, in L*a*b* and opacity.
 #ifndef PORTRAIT_WORKING_RASTER_H_
 #define PORTRAIT_WORKING_RASTER_H_
 
@@ -16,10 +16,11 @@ struct Raster {
   std::vector<float> alpha;  // 0..1
 };
 
-// The image resampled so that it has about `pixels` pixels, keeping its aspect: large images are
-// area-averaged (colour weighted by opacity), small ones repeat their pixels, so a 16x16 icon
-// keeps its hard edges. An image without colour (empty rgb) is grey from its lightness.
-Raster working_raster(const Image& image, long pixels);
+// The image no wider than `most_width` pixels, keeping its aspect: a wider one is
+// area-averaged (colour weighted by opacity), a narrower one kept pixel for pixel (a 16x16 icon
+// stays 16x16; its cells count its pixels as if repeated, see cell_labels). An image without
+// colour (empty rgb) is grey from its lightness. Each colour is converted once.
+Raster working_raster(const Image& image, int most_width);
 
 }  // namespace portrait
 
