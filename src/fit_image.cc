@@ -43,6 +43,11 @@ namespace {
 // A plate has two columns of margin on either side of the picture.
 constexpr int kPlateMargin = 2;
 
+// The most cells a picture the search tries may have: many times what any program needs, and
+// few enough that a failing layout of it costs little. A picture drawn larger than this at a
+// width is larger still at every wider one, so the search goes no wider.
+constexpr std::size_t kMostCellsSearched = 65536;
+
 // The image's pictures, each drawn once: at a width, in a way of holding, and, drawn by
 // lightness, with the code level moved `code_bias` of the way towards the fill level.
 class Drawings {
@@ -263,13 +268,32 @@ class ImageFit {
       if (most > 0 && static_cast<std::size_t>(most) < least_text_) continue;
       if (!tried_.insert(std::make_tuple(static_cast<int>(holding), bias, columns)).second)
         continue;
-      const Picture& picture = drawings_.at(holding, columns, bias);
+      const Picture* drawn = draw_within_bounds(holding, columns, bias);
+      if (!drawn) break;
+      const Picture& picture = *drawn;
       if (holding != Holding::kPlate && count_cells(picture, Cell::kCode) < least_for(picture)) {
         continue;
       }
       if (holds({holding, columns, bias})) return true;
     }
     return false;
+  }
+
+  // The attempt's picture, or nullptr when it is too large to search (or to draw at all), as
+  // kept in too_large_.
+  const Picture* draw_within_bounds(Holding holding, int columns, double bias) {
+    const Picture* picture = nullptr;
+    std::size_t cells = 0, rows = 0;
+    try {
+      picture = &drawings_.at(holding, columns, bias);
+      rows = picture->rows.size();
+      cells = picture_width(*picture) * rows;
+    } catch (const PortraitError&) {
+      cells = kMostCellsSearched + 1;  // more rows than any picture may have
+    }
+    if (cells <= kMostCellsSearched) return picture;
+    if (too_large_.columns == 0) too_large_ = {columns, rows};
+    return nullptr;
   }
 
   // The narrowest plate tried: at least as wide as makes the picture itself about as many
@@ -290,6 +314,14 @@ class ImageFit {
       throw PortraitError(path_ + ": the picture is all background at every width up to " +
                           std::to_string(limit_) + " columns; set --levels or try --invert");
     }
+    if (too_large_.columns > 0 && failure_.empty()) {
+      throw PortraitError(
+          path_ + ": the picture is too tall for its width to search: at " +
+          std::to_string(too_large_.columns) + " columns it is " +
+          (too_large_.rows > 0 ? std::to_string(too_large_.rows) + " rows" : "too many rows") +
+          ", more than " + std::to_string(kMostCellsSearched) +
+          " cells; crop it to a wider shape, or give --width to draw it at one width");
+    }
     throw PortraitError(path_ + ": the program does not fit the picture within " +
                         std::to_string(limit_) + " columns, even cut out of a plate of code" +
                         (failure_.empty() ? "" : " (" + failure_ + ")") +
@@ -308,6 +340,10 @@ class ImageFit {
   const int limit_;
   FittedImage fitted_;
   std::string failure_;
+  struct {
+    int columns = 0;
+    std::size_t rows = 0;
+  } too_large_;  // the first attempt too large to search, if any
 };
 
 }  // namespace
