@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "compile_check.h"
 #include "error.h"
@@ -35,7 +37,10 @@ const char kUsage[] =
     "(or with --width).\n"
     "\n"
     "options:\n"
-    "  -o, --output OUT.cpp  where to write the program; - or no -o: standard output\n"
+    "  -o, --output OUT.cpp  where to write the program; - or no -o: standard output. An\n"
+    "                        existing OUT.cpp (or what its symbolic link leads to) is\n"
+    "                        replaced whole, keeping its mode; it must be a regular file\n"
+    "                        and not the picture\n"
     "  --time T              clock value in seconds to print at (default: now)\n"
     "  --width N             width in cells to scale to (default: the narrowest that fits,\n"
     "                        80 or fewer where the picture allows)\n"
@@ -47,13 +52,16 @@ const char kUsage[] =
     "  --max-pixels N        refuse images with more pixels than N (default 100000000)\n"
     "  --check               first build the program with $CXX (default c++) and as C\n"
     "                        with $CC (default cc), run both and compare what they print\n"
-    "                        with what the builder predicted\n"
+    "                        with what the builder predicted; CXX and CC are split into\n"
+    "                        words at blanks (no shell is run), and the builds are made\n"
+    "                        in $TMPDIR (default /tmp)\n"
     "  --logic FILE          the program's readable logic (default: the one built in)\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "  --                    end of options: what follows is the PICTURE\n"
     "\n"
-    "A long option's value may also be given as --option=VALUE.\n"
+    "A long option's value may also be given as --option=VALUE. A picture may have\n"
+    "at most 256 MB, the logic 1 MB.\n"
     "\n"
     "Exit status: 0 on success, 1 when --check fails, 2 for bad input or usage, a\n"
     "picture that cannot hold the program, or output that cannot be written.\n";
@@ -105,7 +113,8 @@ void write_standard_output(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The command, but for running out of memory; `doing` says what it was doing, for that message.
+int run_portrait(int argc, char** argv, std::string& doing) {
   std::string picture_path, output_path = "-", logic_path;
   long clock = -1;
   bool check = false, options_ended = false;
@@ -167,14 +176,23 @@ int main(int argc, char** argv) {
   if (picture_path.empty()) usage_error("name a PICTURE");
   options.clock = clock >= 0 ? clock : static_cast<long>(time(nullptr));
 
+  std::vector<portrait::InputFile> inputs = {{picture_path, "the picture"}};
+  if (!logic_path.empty()) inputs.push_back({logic_path, "the logic"});
   portrait::BuiltProgram built;
   try {
+    // Refused before the work, not after it.
+    if (output_path != "-") portrait::check_output(output_path, inputs);
+    doing = "reading " + (logic_path.empty() ? picture_path : logic_path);
     const portrait::ReadableLogic logic =
         logic_path.empty()
             ? portrait::ReadableLogic{portrait::built_in_logic(), portrait::kBuiltInLogicName}
-            : portrait::ReadableLogic{portrait::read_file(logic_path), logic_path};
-    const portrait::Portrait made =
-        portrait::make_portrait(portrait::read_file(picture_path), picture_path, logic, options);
+            : portrait::ReadableLogic{
+                  portrait::read_file(logic_path, portrait::kMaxLogicBytes, "the logic"),
+                  logic_path};
+    doing = "reading " + picture_path;
+    const std::string picture = portrait::read_file(picture_path);
+    doing = "building the program from " + picture_path;
+    const portrait::Portrait made = portrait::make_portrait(picture, picture_path, logic, options);
     if (!made.note.empty()) std::fprintf(stderr, "portrait: %s\n", made.note.c_str());
     built = made.program;
   } catch (const portrait::UsageError& error) {
@@ -184,26 +202,40 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (check) {
-    const char* cxx = std::getenv("CXX");
-    const char* cc = std::getenv("CC");
+    doing = "checking the program";
     try {
-      portrait::compile_and_compare(built.source, built.texts, cxx && *cxx ? cxx : "c++");
-      portrait::compile_and_compare(built.source, built.texts, cc && *cc ? cc : "cc",
+      portrait::compile_and_compare(built.source, built.texts,
+                                    portrait::compiler_command(std::getenv("CXX"), "c++"));
+      portrait::compile_and_compare(built.source, built.texts,
+                                    portrait::compiler_command(std::getenv("CC"), "cc"),
                                     portrait::Language::kC);
     } catch (const portrait::PortraitError& error) {
       std::fprintf(stderr, "portrait: --check: %s; nothing was written\n", error.what());
       return 1;
     }
   }
+  doing = "writing the program";
   try {
     if (output_path == "-") {
       write_standard_output(built.source);
     } else {
-      portrait::write_file_atomically(output_path, built.source);
+      portrait::write_file_atomically(output_path, built.source, inputs);
     }
   } catch (const portrait::PortraitError& error) {
     std::fprintf(stderr, "portrait: %s\n", error.what());
     return 2;
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  std::string doing = "starting";
+  try {
+    return run_portrait(argc, argv, doing);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr,
+                 "portrait: out of memory while %s; give a smaller picture, or free memory\n",
+                 doing.c_str());
+    return 2;
+  }
 }

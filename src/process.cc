@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -11,10 +12,12 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "error.h"
+#include "signal_cleanup.h"
 
 extern char** environ;
 
@@ -128,8 +131,28 @@ Outcome run(const Command& command) {
   std::vector<std::string> env = child_environment(command);
   std::vector<char*> argv = pointers(args);
   std::vector<char*> envp = pointers(env);
+  // A group of its own: a compiler's passes are killed with it. Its output to a terminal is
+  // not stopped (SIGTTOU blocked) though the group is not the terminal's.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (command.own_group) {
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGTTOU);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  }
   pid_t pid;
-  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  std::optional<KilledOnSignal> killed;
+  int error;
+  {
+    std::optional<SignalsHeld> held;
+    if (command.own_group) held.emplace();
+    error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    if (error == 0 && command.own_group) killed.emplace(pid);
+  }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     outcome.exit_status = 127;
@@ -203,8 +226,9 @@ Outcome run_process(const std::vector<std::string>& argv,
   Command command;
   command.argv = argv;
   command.env = extra_environment;
-  command.in = Stream::kInherit;
+  command.in = Stream::kDevNull;
   command.err = Stream::kInherit;
+  command.own_group = true;
   Outcome outcome = run(command);
   if (!outcome.started) {
     throw PortraitError(outcome.err + "; check that it is installed and on PATH");

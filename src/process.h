@@ -26,6 +26,9 @@ struct Command {
   Stream out = Stream::kCapture;
   Stream err = Stream::kCapture;
   std::string input_file;  // for in == kCapture
+  // The child leads a process group of its own, killed with it when SIGINT, SIGTERM or SIGHUP
+  // ends this process (see signal_cleanup); for one such command at a time.
+  bool own_group = false;
 };
 
 struct Outcome {
@@ -49,8 +52,9 @@ std::vector<Outcome> run_all(const std::vector<Command>& commands, unsigned jobs
 std::string describe(const Command& command, const Outcome& outcome);
 
 // Runs `argv` with `extra_environment` ("NAME=value") set, its standard input
-// and error this process's own, and captures its standard output. Throws
-// PortraitError, saying what to do, when it cannot be started.
+// /dev/null and its standard error this process's own, in a process group of its
+// own that a signal ending this process kills, and captures its standard output.
+// Throws PortraitError, saying what to do, when it cannot be started.
 Outcome run_process(const std::vector<std::string>& argv,
                     const std::vector<std::string>& extra_environment = {});
 

@@ -1,23 +1,40 @@
 #include "text_picture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cell_aspect.h"
 #include "error.h"
 
 namespace portrait {
+namespace {
+
+// Throws unless a picture `widest` columns wide and `rows` rows tall is small enough to read.
+void check_size(std::size_t widest, std::size_t rows, const std::string& path, int row,
+                int column) {
+  if (std::max<std::size_t>(widest, 1) * rows <= kMaxTextPictureCells) return;
+  throw PortraitError(source_position(path, row, column) + "the picture is larger than the " +
+                      std::to_string(kMaxTextPictureCells) + " cells a text picture may have (" +
+                      std::to_string(widest) + " wide, " + std::to_string(rows) +
+                      " tall so far); draw it smaller");
+}
+
+}  // namespace
 
 Picture parse_text_picture(const std::string& contents, const std::string& path) {
   Picture picture;
   picture.rows.emplace_back();
   int row = 1, column = 1;
+  std::size_t widest = 0;
   for (std::size_t i = 0; i < contents.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(contents[i]);
     auto& cells = picture.rows.back();
     if (c == '\n') {
+      check_size(widest, picture.rows.size() + 1, path, row + 1, 1);
       picture.rows.emplace_back();
       ++row;
       column = 1;
+      continue;
     } else if (c == '\r' && (i + 1 == contents.size() || contents[i + 1] == '\n')) {
       continue;
     } else if (c == '\t') {
@@ -34,6 +51,10 @@ Picture parse_text_picture(const std::string& contents, const std::string& path)
       throw PortraitError(source_position(path, row, column) + "byte " + byte +
                           " is not a printable ASCII character; draw with ' ' for blank, '.' for "
                           "fill and any other printable character for code");
+    }
+    if (cells.size() > widest) {
+      widest = cells.size();
+      check_size(widest, picture.rows.size(), path, row, column - 1);
     }
   }
   trim_picture(picture);

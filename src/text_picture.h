@@ -2,6 +2,7 @@
 #ifndef PORTRAIT_TEXT_PICTURE_H_
 #define PORTRAIT_TEXT_PICTURE_H_
 
+#include <cstddef>
 #include <string>
 
 #include "image.h"
@@ -9,8 +10,13 @@
 
 namespace portrait {
 
+// The most cells (its width times its rows) a text picture may span as read, blank margins
+// included: as many as the largest picture drawn from an image (levels' kMaxPictureCells).
+constexpr std::size_t kMaxTextPictureCells = std::size_t{1} << 20;
+
 // Reads a text picture: a blank is a blank cell, '.' a fill cell, any other
 // printable character a code cell; tabs reach the next multiple of 8 columns.
+// Refuses one larger than kMaxTextPictureCells as soon as it reads that far.
 Picture parse_text_picture(const std::string& contents, const std::string& path);
 
 // The picture as an image to scale: each cell kCellAspect pixels tall and one

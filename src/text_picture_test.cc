@@ -15,6 +15,8 @@ TEST(TextPicture, ReadsCellsTabsAndTrailingBlanks) {
 }
 
 TEST(TextPicture, RefusesWhatItCannotDraw) {
+  std::string block;
+  for (int row = 0; row < 1000; ++row) block += std::string(2000, '#') + "\n";
   const struct {
     std::string text;
     const char* message;
@@ -23,6 +25,12 @@ TEST(TextPicture, RefusesWhatItCannotDraw) {
       {"#\x01", "p.txt:1:2: byte 0x01"},
       {"  ..\n .\n", "p.txt: the picture has no code cells"},
       {"", "no code cells"},
+      // Larger than any picture drawn: refused where it grows past the limit.
+      {std::string(kMaxTextPictureCells, '#') + "#",
+       "p.txt:1:1048577: the picture is larger than the 1048576 cells a text picture may have "
+       "(1048577 wide, 1 tall so far); draw it smaller"},
+      {block, "p.txt:525:1: the picture is larger than the 1048576 cells"},
+      {"#" + std::string(kMaxTextPictureCells, '\n'), "p.txt:1048577:1: the picture is larger"},
   };
   for (const auto& c : cases) {
     try {

@@ -214,6 +214,9 @@ TEST(Command, CheckBuildsTheProgramAsCxxAndAsC) {
   } cases[] = {
       {tools.gxx, tools.gcc, 0, ""},
       {tools.clangxx, tools.clang, 0, ""},
+      // Split into words, as a wrapper (ccache g++) is given.
+      {"env " + tools.gxx, " env\t" + tools.gcc + " ", 0, ""},
+      {"env false", tools.gcc, 1, "env false could not build the program"},
       {tools.gxx, "false", 1, "false (as C) could not build the program"},
       {"false", tools.gcc, 1, "false could not build the program"},
   };
