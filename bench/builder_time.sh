@@ -3,15 +3,17 @@
 # text picture, a 512x512 and a 4096x4096 PNG (the example clock face) and a
 # 6000x4000 JPEG (the face on a grainy ground), drawn by
 # bench/make_bench_images.py; beside them, in the same run, libvips' own tools
-# and ImageMagick decoding and shrinking the same files. Goals: the shipped
-# program under 50 ms; the 4096x4096 PNG within 1.5 times its bare decode
-# (`vips avg`, which streams every pixel) and under 100 MB; the JPEG under
-# 0.3 s and 64 MB. Writes a Markdown table to standard output.
+# and ImageMagick decoding and shrinking the same files, every command on one
+# core. Goals: the shipped program under 50 ms; the 4096x4096 PNG within 1.5
+# times its bare decode (`vips avg`, which streams every pixel); the JPEG
+# within 1.3 times `vipsthumbnail -s 640`; the 512x512 PNG (up to a megapixel)
+# at most 40 MB, the others at most 64 MB. Writes a Markdown table to standard
+# output.
 #
 #   bench/builder_time.sh [BUILD_DIR]
 #
 # Default BUILD_DIR: build. Needs hyperfine, python3, GNU time (/usr/bin/time),
-# libvips-tools and imagemagick.
+# libvips-tools and imagemagick; taskset (util-linux) where there is one.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -28,6 +30,10 @@ trap 'rm -rf "$dir"' EXIT
 python3 "$root/bench/make_bench_images.py" "$dir"
 png=$dir/clock-4096.png
 jpeg=$dir/photo-6000x4000.jpg
+
+# Every command runs on one core, as the goals are set.
+one_core=""
+command -v taskset >/dev/null && one_core="taskset -c 0 "
 
 # name, then the command; every command runs in the one hyperfine run below, and once more
 # under GNU time for its peak memory.
@@ -53,12 +59,12 @@ memory=$dir/memory
 hyperfine_args=""
 while [ $# -gt 0 ]; do
   printf '%s\n' "$1" >> "$names"
-  /usr/bin/time -f %M -o "$dir/rss" $2 > /dev/null 2>&1
+  /usr/bin/time -f %M -o "$dir/rss" $one_core$2 > /dev/null 2>&1
   cat "$dir/rss" >> "$memory"
   hyperfine_args="$hyperfine_args
 -n
 $1
-$2"
+$one_core$2"
   shift 2
 done
 # One argument per line, so that names keep their blanks.
@@ -85,12 +91,16 @@ shipped = by_name["builder: shipped program (79x51 text picture)"]
 png = by_name["builder: 4096x4096 PNG"]
 decode = by_name["vips avg, PNG (bare decode, streamed)"]
 jpeg = by_name["builder: 6000x4000 JPEG"]
+small = by_name["builder: 512x512 PNG"]
+thumbnail = by_name["vipsthumbnail -s 640, JPEG (shrink on load)"]
 def verdict(met):
     return "met" if met else "missed"
 print()
 print(f"Goals: shipped program {shipped[0] * 1000:.0f} ms, under 50 ms: {verdict(shipped[0] < 0.05)}; "
       f"4096x4096 PNG {png[0] / decode[0]:.2f} times its bare decode, within 1.5: "
-      f"{verdict(png[0] <= 1.5 * decode[0])}, {png[1]:.0f} MB, under 100 MB: {verdict(png[1] < 100)}; "
-      f"6000x4000 JPEG {jpeg[0]:.2f} s, under 0.3 s: {verdict(jpeg[0] < 0.3)}, "
-      f"{jpeg[1]:.0f} MB, under 64 MB: {verdict(jpeg[1] < 64)}.")
+      f"{verdict(png[0] <= 1.5 * decode[0])}, {png[1]:.0f} MB, at most 64 MB: {verdict(png[1] <= 64)}; "
+      f"6000x4000 JPEG {jpeg[0] / thumbnail[0]:.2f} times vipsthumbnail -s 640, within 1.3: "
+      f"{verdict(jpeg[0] <= 1.3 * thumbnail[0])}, {jpeg[1]:.0f} MB, at most 64 MB: "
+      f"{verdict(jpeg[1] <= 64)}; 512x512 PNG {small[1]:.0f} MB, at most 40 MB: "
+      f"{verdict(small[1] <= 40)}.")
 EOF
