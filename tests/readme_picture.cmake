@@ -1,5 +1,5 @@
-# Fails when a picture shown in the README is not what it claims to be.
-#   -DREADME=README.md -DMARK=picture -DPROGRAM=selfportrait.cpp -DOUT=scratch
+# Fails when a picture shown in the documentation is not what it claims to be.
+#   -DREADME=doc/how-it-works.md -DMARK=picture -DPROGRAM=selfportrait.cpp -DOUT=scratch
 # compares the block between <!-- MARK --> and <!-- /MARK --> with PROGRAM;
 # with -DPORTRAIT=... -DIMAGE=... it first makes PROGRAM from IMAGE at clock 2.
 if(DEFINED PORTRAIT)
@@ -13,7 +13,7 @@ set(open "<!-- ${MARK} -->\n```text\n")
 string(FIND "${readme}" "${open}" begin)
 string(FIND "${readme}" "```\n<!-- /${MARK} -->" end)
 if(begin EQUAL -1 OR end EQUAL -1)
-  message(FATAL_ERROR "README.md has no ${MARK} block")
+  message(FATAL_ERROR "${README} has no ${MARK} block")
 endif()
 string(LENGTH "${open}" open_length)
 math(EXPR begin "${begin} + ${open_length}")
@@ -22,5 +22,5 @@ string(SUBSTRING "${readme}" ${begin} ${length} shown)
 file(WRITE ${OUT} "${shown}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${PROGRAM} RESULT_VARIABLE differs)
 if(differs)
-  message(FATAL_ERROR "the README's ${MARK} block is not ${PROGRAM}; paste it again")
+  message(FATAL_ERROR "the ${MARK} block of ${README} is not ${PROGRAM}; paste it again")
 endif()
