@@ -1,7 +1,7 @@
 #include "clock_fill.h"
 
 #include <algorithm>
-#include <deque>
+#include <limits>
 #include <vector>
 
 namespace portrait {
@@ -94,43 +94,55 @@ std::size_t fill_deep_interior(Picture& picture, std::size_t most) {
   if (most == 0) return 0;
   // Distance of every code cell from the nearest cell that is not code, in steps.
   const std::size_t rows = picture.rows.size(), width = picture_width(picture);
-  std::vector<int> depth(rows * width, -1);
-  std::deque<std::size_t> queue;
-  auto code_at = [&](std::size_t r, std::size_t c) {
-    return c < picture.rows[r].size() && picture.rows[r][c] == Cell::kCode;
-  };
+  // Every step goes to a neighbour across an edge, so the distance is the city-block distance
+  // to the nearest cell that is not code (or one more than to the picture's edge), found in
+  // one pass forward and one back.
+  constexpr int kFar = std::numeric_limits<int>::max() / 2;
+  std::vector<int> depth(rows * width, kFar);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const auto& row = picture.rows[r];
+    for (std::size_t c = 0; c < width; ++c) {
+      const bool code = c < row.size() && row[c] == Cell::kCode;
+      const bool edge = r == 0 || c == 0 || r + 1 == rows || c + 1 == width;
+      if (!code) {
+        depth[r * width + c] = 0;
+      } else if (edge) {
+        depth[r * width + c] = 1;
+      }
+    }
+  }
   for (std::size_t r = 0; r < rows; ++r) {
     for (std::size_t c = 0; c < width; ++c) {
-      const bool code = code_at(r, c);
-      const bool edge = r == 0 || c == 0 || r + 1 == rows || c + 1 == width;
-      if (!code || edge) {
-        depth[r * width + c] = code ? 1 : 0;
-        queue.push_back(r * width + c);
-      }
+      int& d = depth[r * width + c];
+      if (r > 0) d = std::min(d, depth[(r - 1) * width + c] + 1);
+      if (c > 0) d = std::min(d, depth[r * width + c - 1] + 1);
     }
   }
-  while (!queue.empty()) {
-    const std::size_t i = queue.front();
-    queue.pop_front();
-    const std::size_t r = i / width, c = i % width;
-    const std::size_t next[4] = {r > 0 ? i - width : i, r + 1 < rows ? i + width : i,
-                                 c > 0 ? i - 1 : i, c + 1 < width ? i + 1 : i};
-    for (std::size_t j : next) {
-      if (depth[j] < 0) {
-        depth[j] = depth[i] + 1;
-        queue.push_back(j);
-      }
+  std::size_t deepest = 0;
+  for (std::size_t r = rows; r-- > 0;) {
+    for (std::size_t c = width; c-- > 0;) {
+      int& d = depth[r * width + c];
+      if (r + 1 < rows) d = std::min(d, depth[(r + 1) * width + c] + 1);
+      if (c + 1 < width) d = std::min(d, depth[r * width + c + 1] + 1);
+      deepest = std::max(deepest, static_cast<std::size_t>(d));
     }
   }
-  std::vector<std::size_t> deep;
-  for (std::size_t i = 0; i < depth.size(); ++i) {
-    if (depth[i] >= 3) deep.push_back(i);
-  }
-  std::stable_sort(deep.begin(), deep.end(),
-                   [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
-  if (deep.size() > most) deep.resize(most);
+  // The `most` deepest cells at least three steps deep, in reading order among equals: all
+  // below the shallowest depth taken, and the first of that depth.
+  std::vector<std::size_t> at_depth(deepest + 1, 0);
+  for (int d : depth) ++at_depth[static_cast<std::size_t>(d)];
+  std::size_t shallowest = deepest + 1, taken = 0;
+  while (shallowest > 3 && taken < most) taken += at_depth[--shallowest];
+  std::size_t of_shallowest =
+      at_depth[std::min(shallowest, deepest)] - (taken - std::min(taken, most));
   std::vector<bool> chosen(depth.size(), false);
-  for (std::size_t i : deep) chosen[i] = true;
+  for (std::size_t i = 0; i < depth.size(); ++i) {
+    const std::size_t d = static_cast<std::size_t>(depth[i]);
+    if (d > shallowest ||
+        (d == shallowest && d <= deepest && of_shallowest > 0 && of_shallowest--)) {
+      chosen[i] = true;
+    }
+  }
   // Only runs long enough to show become fill.
   std::size_t turned = 0;
   for (std::size_t r = 0; r < rows; ++r) {
