@@ -79,6 +79,23 @@ class Drawings {
     auto found = drawn_.find(key);
     if (found != drawn_.end()) return found->second;
     Picture picture;
+    if (holding == Holding::kPlate) {
+      picture = plate(columns, code_bias, typical_code_cells_);
+    } else {
+      picture = made_to_hold(holding, columns, code_bias);
+      show_the_clock(picture, false);
+    }
+    return drawn_.emplace(key, std::move(picture)).first->second;
+  }
+
+  // The picture `columns` wide, made to hold in the way `holding` (not a plate), before it
+  // shows the clock, which only ever takes code cells: a picture with too few code cells here
+  // has too few once it shows the clock.
+  const Picture& made_to_hold(Holding holding, int columns, double code_bias) {
+    const auto key = std::make_tuple(static_cast<int>(holding), code_bias, columns);
+    auto found = held_.find(key);
+    if (found != held_.end()) return found->second;
+    Picture picture;
     switch (holding) {
       case Holding::kAsDrawn:
         picture = as_drawn(columns, code_bias);
@@ -94,11 +111,9 @@ class Drawings {
         picture = fill_enclosed_interiors(as_drawn(columns, code_bias));
         break;
       case Holding::kPlate:
-        picture = plate(columns, code_bias, typical_code_cells_);
         break;
     }
-    if (holding != Holding::kPlate) show_the_clock(picture, false);
-    return drawn_.emplace(key, std::move(picture)).first->second;
+    return held_.emplace(key, std::move(picture)).first->second;
   }
 
   // The picture cut out of a plate `columns` wide with at least `code_cells` code cells once
@@ -138,6 +153,7 @@ class Drawings {
   LightnessSampler lightness_;
   FigureSampler figure_;
   std::map<std::pair<int, double>, Picture> own_;
+  std::map<std::tuple<int, double, int>, Picture> held_;
   std::map<std::tuple<int, double, int>, Picture> drawn_;
 };
 
@@ -268,6 +284,10 @@ class ImageFit {
       if (most > 0 && static_cast<std::size_t>(most) < least_text_) continue;
       if (!tried_.insert(std::make_tuple(static_cast<int>(holding), bias, columns)).second)
         continue;
+      if (holding != Holding::kPlate &&
+          too_few_code_cells_before_the_clock(holding, columns, bias)) {
+        continue;
+      }
       const Picture* drawn = draw_within_bounds(holding, columns, bias);
       if (!drawn) break;
       const Picture& picture = *drawn;
@@ -277,6 +297,17 @@ class ImageFit {
       if (holds({holding, columns, bias})) return true;
     }
     return false;
+  }
+
+  // Whether the picture made to hold has too few code cells for the program even before it
+  // shows the clock; false when it cannot be drawn (draw_within_bounds says why).
+  bool too_few_code_cells_before_the_clock(Holding holding, int columns, double bias) {
+    try {
+      const Picture& held = drawings_.made_to_hold(holding, columns, bias);
+      return count_cells(held, Cell::kCode) < least_for(held);
+    } catch (const PortraitError&) {
+      return false;
+    }
   }
 
   // The attempt's picture, or nullptr when it is too large to search (or to draw at all), as
