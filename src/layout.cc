@@ -64,10 +64,11 @@ void finish_tail(Layouter& l) {
   // A closing comment keeps the picture's edges; it ends in the last run that
   // can hold its "*/".
   int after_close = 0;
-  for (std::size_t r = l.rows.size(); r-- > 0;) {
+  for (std::size_t r = l.row_count(); r-- > 0;) {
     bool found = false;
-    for (std::size_t i = l.rows[r].size(); i-- > 0;) {
-      const LayoutRun& run = l.rows[r][i];
+    const auto& runs = l.runs(r);
+    for (std::size_t i = runs.size(); i-- > 0;) {
+      const LayoutRun& run = runs[i];
       if (run.kind != LayoutRun::kCode) continue;
       if (run.length >= 2) {
         found = true;
@@ -132,27 +133,25 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
   finish_tail(l);
   l.seek_slot();
   if (!l.at_end) l.fail("the picture has code cells left over", false);
-  trim_rows(l.rows);
-
-  trial.layout.rows = l.rows;
+  trial.layout.rows = l.laid_out_rows();
+  trim_rows(trial.layout.rows);
   trial.layout.opening = opening;
   trial.layout.joint = joint;
   trial.layout.tail = l.text.substr(tail_begin);
   trial.layout.tail_key = key;
   trial.layout.picture_bytes = f_length;
   trial.layout.nudged_cells = l.nudges;
-  trial.minimal_picture_bytes = minimal_picture_length(l.rows);
-  trial.literals = string_literals(l.rows, l.text);
+  trial.minimal_picture_bytes = minimal_picture_length(trial.layout.rows);
+  trial.literals = string_literals(trial.layout.rows, l.text);
   return trial;
 }
 
 // Lays out the opening: a comment and an include line per header, then the declarations.
 Layouter lay_out_opening(const Picture& picture, const ProgramPieces& pieces,
                          const LayoutOptions& options) {
-  Layouter l;
-  l.rows = picture_rows(picture);
+  Layouter l(picture_rows(picture));
   l.code_cells = count_cells(picture, Cell::kCode);
-  for (const auto& runs : l.rows) {
+  for (const auto& runs : *l.picture) {
     for (const LayoutRun& run : runs) {
       if (run.kind == LayoutRun::kCode)
         l.longest_code_run = std::max(l.longest_code_run, run.length);
@@ -166,14 +165,7 @@ Layouter lay_out_opening(const Picture& picture, const ProgramPieces& pieces,
     try {
       while (l.room() < 2) l.shrink_run();
       l.open_comment();
-      while (true) {
-        Layouter attempt = l;
-        if (attempt.try_directive(header)) {
-          l = attempt;
-          break;
-        }
-        l.pad(1);
-      }
+      while (!l.try_directive(header)) l.pad(1);
     } catch (const LayoutFailure&) {
       l.fail(failure);
     }
