@@ -146,6 +146,19 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
   return trial;
 }
 
+// The most code cells any one row has.
+std::size_t most_code_cells_in_a_row(const LayoutRows& rows) {
+  std::size_t most = 0;
+  for (const auto& runs : rows) {
+    std::size_t cells = 0;
+    for (const LayoutRun& run : runs) {
+      if (run.kind == LayoutRun::kCode) cells += static_cast<std::size_t>(run.length);
+    }
+    most = std::max(most, cells);
+  }
+  return most;
+}
+
 // Lays out the opening: a comment and an include line per header, then the declarations.
 Layouter lay_out_opening(const Picture& picture, const ProgramPieces& pieces,
                          const LayoutOptions& options) {
@@ -158,10 +171,14 @@ Layouter lay_out_opening(const Picture& picture, const ProgramPieces& pieces,
     }
   }
   l.words = options.comment_words.empty() ? "x" : options.comment_words;
+  const std::size_t widest_row = most_code_cells_in_a_row(*l.picture);
   for (const std::string& header : pieces.headers) {
     const std::string failure = "no row ends with room for the include line of " + header +
                                 "; give a row near the top a code run of " +
                                 std::to_string(header.size() + 11) + " cells at its right end";
+    // An include line stands on one row from its '#' on: a picture none of whose rows has
+    // code cells for "#include" and the header cannot hold it, wherever the walk tries.
+    if (widest_row < header.size() + 8) throw LayoutFailure{failure, 0, 0, false};
     try {
       while (l.room() < 2) l.shrink_run();
       l.open_comment();
