@@ -93,5 +93,24 @@ TEST(LayoutWalker, NamesTheRowAndColumnWhereItFailed) {
   EXPECT_EQ(describe({"the whole picture", 0, 0, false}), "the whole picture");
 }
 
+// Copies share the picture's rows and keep only those they change, so that a try that fails
+// leaves the walker it was tried from as it was.
+TEST(LayoutWalker, TriesAnIncludeLineWithoutChangingTheWalkerWhenItFails) {
+  Layouter l = walker_over("####..####\n#################\n####\n");
+  l.put("/*");
+  l.in_comment = true;
+  const Layouter before = l;
+  EXPECT_FALSE(l.try_directive("<a.h>"));  // row 1 is too short for it
+  EXPECT_EQ(l.text, before.text);
+  EXPECT_EQ(l.row, before.row);
+  EXPECT_EQ(l.used, before.used);
+  EXPECT_TRUE(l.changed.empty());
+  while (!l.try_directive("<a.h>")) l.pad(1);
+  EXPECT_NE(l.text.find("*/#include<a.h>"), std::string::npos) << l.text;
+  EXPECT_EQ(l.row, 1u);
+  EXPECT_EQ(l.picture, before.picture) << "the copies share the picture's rows";
+  EXPECT_EQ(before.runs(0)[1].kind, LayoutRun::kFill) << "the walker tried from kept its rows";
+}
+
 }  // namespace
 }  // namespace portrait
