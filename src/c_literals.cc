@@ -18,7 +18,10 @@ std::vector<LiteralSpan> string_literals(const LayoutRows& rows, const std::stri
     for (std::size_t i = 0; i < runs.size(); ++i) {
       const LayoutRun& run = runs[i];
       if (run.kind != LayoutRun::kCode) {
-        if (in_literal && !line_start) current.bytes += static_cast<std::size_t>(run.length);
+        if (in_literal && !line_start) {
+          current.bytes += static_cast<std::size_t>(run.length);
+          current.gap_bytes += static_cast<std::size_t>(run.length);
+        }
         continue;
       }
       for (int k = run.length; k >= 1; --k) {
@@ -48,9 +51,10 @@ std::vector<LiteralSpan> string_literals(const LayoutRows& rows, const std::stri
 std::string literal_too_long_message(const LiteralSpan& literal) {
   return "rows " + std::to_string(literal.first_row) + " to " + std::to_string(literal.last_row) +
          " hold a string literal of " + std::to_string(literal.bytes) + " bytes, more than the " +
-         std::to_string(kLongestLiteral) +
-         " a C compiler must accept; draw them with fewer blank and fill cells between "
-         "their code cells";
+         std::to_string(kLongestLiteral) + " a C compiler must accept; " +
+         (literal.bytes - literal.gap_bytes <= kLongestLiteral
+              ? "draw them with fewer blank and fill cells between their code cells"
+              : "draw the picture smaller, or with fewer code cells in those rows");
 }
 
 }  // namespace portrait

@@ -20,6 +20,7 @@ constexpr std::size_t kLongestLiteral = 4095;
 struct LiteralSpan {
   std::size_t bytes = 0;
   int first_row = 0, last_row = 0;  // 1-based
+  std::size_t gap_bytes = 0;        // of the bytes, the blank and fill cells between code runs
 };
 
 // The string literals of the laid-out text, with their length once adjacent

@@ -24,7 +24,7 @@ TEST(CLiterals, CountsTheBytesACompilerJoinsIntoEachLiteral) {
       {"blanks and plus-marked fill inside count",
        {{code(4), blank(5), code(2), marked_fill(3), code(4)}},
        "\"abcdefg\"",
-       {{3 + 5 + 2 + 3 + 2, 1, 1}}},
+       {{3 + 5 + 2 + 3 + 2, 1, 1, 5 + 3}}},
       // The renderer closes the literal before the line end and reopens it after: those
       // quotes take a slot each and are no bytes of it, nor are blanks before the reopening.
       {"across line ends", {{code(4)}, {blank(3), code(4)}, {code(3)}}, "\"abcd\"e", {{4, 1, 3}}},
@@ -37,6 +37,7 @@ TEST(CLiterals, CountsTheBytesACompilerJoinsIntoEachLiteral) {
       EXPECT_EQ(found[i].bytes, c.literals[i].bytes) << c.what << ", literal " << i;
       EXPECT_EQ(found[i].first_row, c.literals[i].first_row) << c.what << ", literal " << i;
       EXPECT_EQ(found[i].last_row, c.literals[i].last_row) << c.what << ", literal " << i;
+      EXPECT_EQ(found[i].gap_bytes, c.literals[i].gap_bytes) << c.what << ", literal " << i;
     }
   }
 }
@@ -45,6 +46,23 @@ TEST(CLiterals, TooLongALiteralIsNamedByItsRows) {
   const std::string message = literal_too_long_message({5000, 2, 7});
   EXPECT_NE(message.find("rows 2 to 7"), std::string::npos) << message;
   EXPECT_NE(message.find("5000 bytes, more than the 4095"), std::string::npos) << message;
+}
+
+// The advice fits what makes the literal long: the blank and fill cells between its code
+// cells when without them it would be short enough, else its code cells themselves.
+TEST(CLiterals, TooLongALiteralIsAdvisedByWhatMakesItLong) {
+  const struct {
+    LiteralSpan literal;
+    const char* advice;
+  } cases[] = {
+      {{5000, 2, 7, 1000}, "fewer blank and fill cells"},
+      {{5000, 2, 7, 904}, "fewer code cells"},
+      {{5000, 2, 7, 0}, "fewer code cells"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = literal_too_long_message(c.literal);
+    EXPECT_NE(message.find(c.advice), std::string::npos) << c.literal.gap_bytes << ": " << message;
+  }
 }
 
 }  // namespace

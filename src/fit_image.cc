@@ -339,24 +339,36 @@ class ImageFit {
   }
 
   // Says why no picture up to the limit holds the program.
+  // A search stopped by a picture too large to search says so, with why the narrower ones did
+  // not hold: a wider limit would not help, as wider pictures are larger still.
   [[noreturn]] void refuse() {
-    const Picture& widest = drawings_.at(Holding::kAsDrawn, limit_, 0);
-    if (count_cells(widest, Cell::kCode) == 0 && count_cells(widest, Cell::kFill) == 0) {
+    if (all_background_at_limit()) {
       throw PortraitError(path_ + ": the picture is all background at every width up to " +
                           std::to_string(limit_) + " columns; set --levels or try --invert");
     }
-    if (too_large_.columns > 0 && failure_.empty()) {
+    if (too_large_.columns > 0) {
       throw PortraitError(
           path_ + ": the picture is too tall for its width to search: at " +
           std::to_string(too_large_.columns) + " columns it is " +
           (too_large_.rows > 0 ? std::to_string(too_large_.rows) + " rows" : "too many rows") +
-          ", more than " + std::to_string(kMostCellsSearched) +
-          " cells; crop it to a wider shape, or give --width to draw it at one width");
+          ", more than " + std::to_string(kMostCellsSearched) + " cells" +
+          (failure_.empty() ? "" : " (narrower, " + failure_ + ")") +
+          "; crop it to a wider shape, or give --width to draw it at one width");
     }
     throw PortraitError(path_ + ": the program does not fit the picture within " +
                         std::to_string(limit_) + " columns, even cut out of a plate of code" +
                         (failure_.empty() ? "" : " (" + failure_ + ")") +
                         "; allow more with --max-width");
+  }
+
+  // Whether the picture at the limit has neither code nor fill; false when it cannot be drawn.
+  bool all_background_at_limit() {
+    try {
+      const Picture& widest = drawings_.at(Holding::kAsDrawn, limit_, 0);
+      return count_cells(widest, Cell::kCode) == 0 && count_cells(widest, Cell::kFill) == 0;
+    } catch (const PortraitError&) {
+      return false;  // too large to draw, so not all background
+    }
   }
 
   const std::string& path_;

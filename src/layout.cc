@@ -64,10 +64,11 @@ void finish_tail(Layouter& l) {
   // A closing comment keeps the picture's edges; it ends in the last run that
   // can hold its "*/".
   int after_close = 0;
-  for (std::size_t r = l.rows.size(); r-- > 0;) {
+  for (std::size_t r = l.row_count(); r-- > 0;) {
     bool found = false;
-    for (std::size_t i = l.rows[r].size(); i-- > 0;) {
-      const LayoutRun& run = l.rows[r][i];
+    const auto& runs = l.runs(r);
+    for (std::size_t i = runs.size(); i-- > 0;) {
+      const LayoutRun& run = runs[i];
       if (run.kind != LayoutRun::kCode) continue;
       if (run.length >= 2) {
         found = true;
@@ -132,48 +133,56 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
   finish_tail(l);
   l.seek_slot();
   if (!l.at_end) l.fail("the picture has code cells left over", false);
-  trim_rows(l.rows);
-
-  trial.layout.rows = l.rows;
+  trial.layout.rows = l.laid_out_rows();
+  trim_rows(trial.layout.rows);
   trial.layout.opening = opening;
   trial.layout.joint = joint;
   trial.layout.tail = l.text.substr(tail_begin);
   trial.layout.tail_key = key;
   trial.layout.picture_bytes = f_length;
   trial.layout.nudged_cells = l.nudges;
-  trial.minimal_picture_bytes = minimal_picture_length(l.rows);
-  trial.literals = string_literals(l.rows, l.text);
+  trial.minimal_picture_bytes = minimal_picture_length(trial.layout.rows);
+  trial.literals = string_literals(trial.layout.rows, l.text);
   return trial;
+}
+
+// The most code cells any one row has.
+std::size_t most_code_cells_in_a_row(const LayoutRows& rows) {
+  std::size_t most = 0;
+  for (const auto& runs : rows) {
+    std::size_t cells = 0;
+    for (const LayoutRun& run : runs) {
+      if (run.kind == LayoutRun::kCode) cells += static_cast<std::size_t>(run.length);
+    }
+    most = std::max(most, cells);
+  }
+  return most;
 }
 
 // Lays out the opening: a comment and an include line per header, then the declarations.
 Layouter lay_out_opening(const Picture& picture, const ProgramPieces& pieces,
                          const LayoutOptions& options) {
-  Layouter l;
-  l.rows = picture_rows(picture);
+  Layouter l(picture_rows(picture));
   l.code_cells = count_cells(picture, Cell::kCode);
-  for (const auto& runs : l.rows) {
+  for (const auto& runs : *l.picture) {
     for (const LayoutRun& run : runs) {
       if (run.kind == LayoutRun::kCode)
         l.longest_code_run = std::max(l.longest_code_run, run.length);
     }
   }
   l.words = options.comment_words.empty() ? "x" : options.comment_words;
+  const std::size_t widest_row = most_code_cells_in_a_row(*l.picture);
   for (const std::string& header : pieces.headers) {
     const std::string failure = "no row ends with room for the include line of " + header +
                                 "; give a row near the top a code run of " +
                                 std::to_string(header.size() + 11) + " cells at its right end";
+    // An include line stands on one row from its '#' on: a picture none of whose rows has
+    // code cells for "#include" and the header cannot hold it, wherever the walk tries.
+    if (widest_row < header.size() + 8) throw LayoutFailure{failure, 0, 0, false};
     try {
       while (l.room() < 2) l.shrink_run();
       l.open_comment();
-      while (true) {
-        Layouter attempt = l;
-        if (attempt.try_directive(header)) {
-          l = attempt;
-          break;
-        }
-        l.pad(1);
-      }
+      while (!l.try_directive(header)) l.pad(1);
     } catch (const LayoutFailure&) {
       l.fail(failure);
     }

@@ -1,27 +1,63 @@
 #include "layout_walker.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace portrait {
 
-std::size_t Layouter::last_code_run(std::size_t r) const {
-  for (std::size_t i = rows[r].size(); i-- > 0;) {
-    if (rows[r][i].kind == LayoutRun::kCode) return i;
+Layouter::Layouter(LayoutRows rows)
+    : picture(std::make_shared<const LayoutRows>(std::move(rows))) {}
+
+const std::vector<LayoutRun>& Layouter::runs(std::size_t r) const {
+  if (changed.empty() || r > changed.back().index) return (*picture)[r];
+  if (r == changed.back().index) return changed.back().runs;
+  const auto found =
+      std::lower_bound(changed.begin(), changed.end(), r,
+                       [](const ChangedRow& c, std::size_t index) { return c.index < index; });
+  return found != changed.end() && found->index == r ? found->runs : (*picture)[r];
+}
+
+std::vector<LayoutRun>& Layouter::runs_to_change(std::size_t r) {
+  if (changed.empty() || r > changed.back().index) {
+    changed.push_back({r, (*picture)[r]});
+  } else if (r != changed.back().index) {
+    const auto at =
+        std::lower_bound(changed.begin(), changed.end(), r,
+                         [](const ChangedRow& c, std::size_t index) { return c.index < index; });
+    if (at != changed.end() && at->index == r) return at->runs;
+    return changed.insert(at, ChangedRow{r, (*picture)[r]})->runs;
   }
-  return rows[r].size();
+  return changed.back().runs;
+}
+
+LayoutRows Layouter::laid_out_rows() const {
+  LayoutRows rows = picture ? *picture : LayoutRows{};
+  for (const ChangedRow& c : changed) rows[c.index] = c.runs;
+  return rows;
+}
+
+std::size_t Layouter::last_code_run(std::size_t r) const {
+  const auto& row_runs = runs(r);
+  for (std::size_t i = row_runs.size(); i-- > 0;) {
+    if (row_runs[i].kind == LayoutRun::kCode) return i;
+  }
+  return row_runs.size();
 }
 
 bool Layouter::before_first_code_run(std::size_t r, std::size_t i) const {
+  const auto& row_runs = runs(r);
   for (std::size_t j = 0; j < i; ++j) {
-    if (rows[r][j].kind == LayoutRun::kCode) return false;
+    if (row_runs[j].kind == LayoutRun::kCode) return false;
   }
   return true;
 }
 
 int Layouter::column() const {
   int c = 1;
-  for (std::size_t i = 0; i < run && row < rows.size() && i < rows[row].size(); ++i) {
-    c += rows[row][i].length;
+  if (row < row_count()) {
+    const auto& row_runs = runs(row);
+    for (std::size_t i = 0; i < run && i < row_runs.size(); ++i) c += row_runs[i].length;
   }
   return c + used;
 }
@@ -36,9 +72,10 @@ void Layouter::fail_out_of_room() const {
        true);
 }
 
-void Layouter::realize_break(LayoutRun& r, bool leading) {
-  if (r.kind != LayoutRun::kFill) return;
+void Layouter::realize_break(std::size_t i, bool leading) {
+  if (runs(row)[i].kind != LayoutRun::kFill) return;
   if (in_comment) return;
+  LayoutRun& r = runs_to_change(row)[i];
   if (in_literal && !leading && static_cast<std::size_t>(r.length) >= kShortestShownFill) {
     r.kind = LayoutRun::kMarkedFill;
     return;
@@ -49,13 +86,13 @@ void Layouter::realize_break(LayoutRun& r, bool leading) {
 
 void Layouter::seek_slot() {
   while (!at_end) {
-    auto& runs = rows[row];
-    if (run < runs.size() && runs[run].kind == LayoutRun::kCode) {
-      if (used < runs[run].length) {
+    const auto& row_runs = runs(row);
+    if (run < row_runs.size() && row_runs[run].kind == LayoutRun::kCode) {
+      if (used < row_runs[run].length) {
         // A one-slot row inside a literal would write a lone quote.
         if (used == 0 && in_literal && line_start && run == last_code_run(row) &&
-            runs[run].length == 1 && row + 1 < rows.size()) {
-          runs[run].kind = LayoutRun::kBlank;
+            row_runs[run].length == 1 && row + 1 < row_count()) {
+          runs_to_change(row)[run].kind = LayoutRun::kBlank;
           ++nudges;
           continue;
         }
@@ -67,13 +104,13 @@ void Layouter::seek_slot() {
       separated = true;
       continue;
     }
-    if (run < runs.size()) {
-      realize_break(runs[run], before_first_code_run(row, run));
+    if (run < row_runs.size()) {
+      realize_break(run, before_first_code_run(row, run));
       separated = true;
       ++run;
       continue;
     }
-    if (row + 1 == rows.size()) {
+    if (row + 1 == row_count()) {
       at_end = true;
       return;
     }
@@ -89,7 +126,7 @@ void Layouter::seek_slot() {
 bool Layouter::slot_is_quote() const {
   if (!in_literal) return false;
   if (used == 0 && line_start) return true;
-  return run == last_code_run(row) && used == rows[row][run].length - 1 && row + 1 < rows.size();
+  return run == last_code_run(row) && used == runs(row)[run].length - 1 && row + 1 < row_count();
 }
 
 void Layouter::put(char c) {
@@ -114,10 +151,10 @@ int Layouter::room() {
   for (;;) {
     seek_slot();
     if (at_end) return 0;
-    const LayoutRun& r = rows[row][run];
+    const LayoutRun& r = runs(row)[run];
     int slots = r.length - used;
     if (in_literal && used == 0 && line_start) --slots;
-    if (in_literal && run == last_code_run(row) && row + 1 < rows.size()) --slots;
+    if (in_literal && run == last_code_run(row) && row + 1 < row_count()) --slots;
     if (slots > 0) return slots;
     used = r.length;
   }
@@ -127,10 +164,11 @@ BreakKind Layouter::break_after() {
   seek_slot();
   if (at_end) return BreakKind::kEnd;
   if (run == last_code_run(row)) {
-    return row + 1 < rows.size() ? BreakKind::kLineEnd : BreakKind::kEnd;
+    return row + 1 < row_count() ? BreakKind::kLineEnd : BreakKind::kEnd;
   }
-  for (std::size_t i = run + 1; rows[row][i].kind != LayoutRun::kCode; ++i) {
-    if (rows[row][i].kind == LayoutRun::kFill) return BreakKind::kFill;
+  const auto& row_runs = runs(row);
+  for (std::size_t i = run + 1; row_runs[i].kind != LayoutRun::kCode; ++i) {
+    if (row_runs[i].kind == LayoutRun::kFill) return BreakKind::kFill;
   }
   return BreakKind::kBlank;
 }
@@ -143,19 +181,20 @@ bool Layouter::run_is_fresh() {
 void Layouter::shrink_run() {
   seek_slot();
   if (at_end) fail_out_of_room();
-  auto& runs = rows[row];
   if (last_filled_in_literal && run == last_code_run(row) &&
       (used > 0 || !before_first_code_run(row, run))) {
     if (!blank_pads) fail("a literal would end a line where the quote rule cannot close it");
     put(' ');
     return;
   }
-  const int rest = runs[run].length - used;
+  auto& row_runs = runs_to_change(row);
+  const int rest = row_runs[run].length - used;
   if (used == 0) {
-    runs[run].kind = LayoutRun::kBlank;
+    row_runs[run].kind = LayoutRun::kBlank;
   } else {
-    runs[run].length = used;
-    runs.insert(runs.begin() + static_cast<long>(run) + 1, LayoutRun{LayoutRun::kBlank, rest});
+    row_runs[run].length = used;
+    row_runs.insert(row_runs.begin() + static_cast<long>(run) + 1,
+                    LayoutRun{LayoutRun::kBlank, rest});
   }
   nudges += rest;
 }
@@ -244,7 +283,7 @@ void Layouter::place_atom(const std::string& atom, bool needs_separation, bool c
     }
     if (!in_literal && r >= 2 && (b == BreakKind::kFill || !blank_pads)) {
       open_comment();
-      pad(rows[row][run].length - used);
+      pad(runs(row)[run].length - used);
       continue;
     }
     if (run_is_fresh() && ++fruitless > 400) {
@@ -255,6 +294,19 @@ void Layouter::place_atom(const std::string& atom, bool needs_separation, bool c
 }
 
 bool Layouter::try_directive(const std::string& header) {
+  // The text written so far is kept apart while a copy tries, so that a try costs only
+  // what it writes.
+  std::string written = std::move(text);
+  text.clear();
+  Layouter attempt = *this;
+  text = std::move(written);
+  if (!attempt.place_directive(header)) return false;
+  attempt.text.insert(0, text);
+  *this = std::move(attempt);
+  return true;
+}
+
+bool Layouter::place_directive(const std::string& header) {
   const std::vector<std::string> atoms = {"*/", "#", "include", header};
   const int nudges_before = nudges;
   try {
@@ -271,23 +323,24 @@ bool Layouter::try_directive(const std::string& header) {
   }
   // The include line must end its row. What follows it on the row, a cell
   // or two may turn blank; more is held by a comment closed on the same row.
-  if (row + 1 >= rows.size()) return false;
+  if (row + 1 >= row_count()) return false;
   const std::size_t last = last_code_run(row);
-  int rest = rows[row][run].length - used;
-  for (std::size_t i = run + 1; i <= last && i < rows[row].size(); ++i) {
-    if (rows[row][i].kind == LayoutRun::kCode) rest += rows[row][i].length;
+  const auto& row_runs = runs(row);
+  int rest = row_runs[run].length - used;
+  for (std::size_t i = run + 1; i <= last && i < row_runs.size(); ++i) {
+    if (row_runs[i].kind == LayoutRun::kCode) rest += row_runs[i].length;
   }
   if (rest <= 2) {
-    auto& runs = rows[row];
-    for (std::size_t i = run + 1; i < runs.size(); ++i) {
-      if (runs[i].kind == LayoutRun::kCode) {
-        runs[i].kind = LayoutRun::kBlank;
-        nudges += runs[i].length;
+    auto& to_change = runs_to_change(row);
+    for (std::size_t i = run + 1; i < to_change.size(); ++i) {
+      if (to_change[i].kind == LayoutRun::kCode) {
+        to_change[i].kind = LayoutRun::kBlank;
+        nudges += to_change[i].length;
       }
     }
-    if (used < runs[run].length) shrink_run();
+    if (used < to_change[run].length) shrink_run();
   } else {
-    if (rows[row][run].length - used < 2 || rows[row][last].length < 2) return false;
+    if (row_runs[run].length - used < 2 || row_runs[last].length < 2) return false;
     try {
       open_comment();
       pad(rest - 4);
@@ -295,7 +348,7 @@ bool Layouter::try_directive(const std::string& header) {
     } catch (const LayoutFailure&) {
       return false;
     }
-    if (nudges != nudges_before || run != last || used != rows[row][run].length) return false;
+    if (nudges != nudges_before || run != last || used != runs(row)[run].length) return false;
   }
   in_directive = false;
   return true;

@@ -4,7 +4,9 @@
 #define PORTRAIT_LAYOUT_WALKER_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "encoding.h"
 #include "picture.h"
@@ -22,10 +24,22 @@ struct LayoutFailure {
 // What follows a code run on its row.
 enum class BreakKind { kBlank, kFill, kLineEnd, kEnd };
 
+// A row the walk changed, in place of the picture's.
+struct ChangedRow {
+  std::size_t index;
+  std::vector<LayoutRun> runs;
+};
+
 // Walks the picture cell by cell while the program text is written into its
-// code cells, deciding what every break between code runs becomes.
+// code cells, deciding what every break between code runs becomes. The walk only changes
+// the row it is on, so the picture's rows are shared by every copy and each copy keeps just
+// the rows it changed: a copy costs what the walk changed, not the picture.
 struct Layouter {
-  LayoutRows rows;
+  Layouter() = default;
+  explicit Layouter(LayoutRows picture);
+
+  std::shared_ptr<const LayoutRows> picture;  // the picture's rows, as picture_rows cuts them
+  std::vector<ChangedRow> changed;            // the rows the walk changed, in order
   std::size_t row = 0, run = 0;
   int used = 0;                         // slots taken in the current code run
   bool line_start = false;              // a line end has passed and no code run since
@@ -43,6 +57,14 @@ struct Layouter {
   std::string words;                    // what padding comments say
   std::size_t word_index = 0;           // the next of the words' characters
 
+  // How many rows the picture has.
+  std::size_t row_count() const { return picture ? picture->size() : 0; }
+  // Row r's runs as the walk left them.
+  const std::vector<LayoutRun>& runs(std::size_t r) const;
+  // Row r's runs to change: the current row, or one after it.
+  std::vector<LayoutRun>& runs_to_change(std::size_t r);
+  // Every row's runs as the walk left them.
+  LayoutRows laid_out_rows() const;
   // The index of row r's last code run, or its run count when it has none.
   std::size_t last_code_run(std::size_t r) const;
   // True when no code run stands before run i of row r.
@@ -53,8 +75,8 @@ struct Layouter {
   [[noreturn]] void fail(const std::string& rule, bool out_of_room = false) const;
   // Stops the attempt because the code cells ran out.
   [[noreturn]] void fail_out_of_room() const;
-  // Decides what a blank or fill run becomes in the current context.
-  void realize_break(LayoutRun& r, bool leading);
+  // Decides what the current row's blank or fill run i becomes in the current context.
+  void realize_break(std::size_t i, bool leading);
   // Moves to the next free code slot, realizing the breaks on the way.
   void seek_slot();
   // True when the renderer writes a quote into the current slot itself.
@@ -92,8 +114,10 @@ struct Layouter {
   // `code_after` says whether code follows it, where fill needs a comment.
   void place_atom(const std::string& atom, bool needs_separation, bool code_after);
   // Places the rest of an include line so that it ends exactly at a line end;
-  // false when it does not fit from here.
+  // false, the walker as it was, when it does not fit from here.
   bool try_directive(const std::string& header);
+  // What try_directive does to a copy of the walker, which may be left half done.
+  bool place_directive(const std::string& header);
 };
 
 // The picture's rows as runs, each cut after its last code run.

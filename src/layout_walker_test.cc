@@ -13,8 +13,7 @@ namespace {
 // A walker at the start of the text picture `text`, before any byte is written.
 Layouter walker_over(const std::string& text) {
   const Picture picture = parse_text_picture(text, "t.txt");
-  Layouter l;
-  l.rows = picture_rows(picture);
+  Layouter l(picture_rows(picture));
   l.code_cells = count_cells(picture, Cell::kCode);
   l.words = "w";
   return l;
@@ -22,14 +21,14 @@ Layouter walker_over(const std::string& text) {
 
 TEST(LayoutWalker, CutsRowsIntoRunsEndingInCode) {
   const Layouter l = walker_over("##..##  .\n\n  #\n");
-  ASSERT_EQ(l.rows.size(), 3u);
-  ASSERT_EQ(l.rows[0].size(), 3u);
-  EXPECT_EQ(l.rows[0][1].kind, LayoutRun::kFill);
-  EXPECT_EQ(l.rows[0][1].length, 2);
-  EXPECT_EQ(l.rows[0][2].kind, LayoutRun::kCode);
-  EXPECT_TRUE(l.rows[1].empty());
-  ASSERT_EQ(l.rows[2].size(), 2u);
-  EXPECT_EQ(l.rows[2][0].kind, LayoutRun::kBlank);
+  ASSERT_EQ(l.row_count(), 3u);
+  ASSERT_EQ(l.runs(0).size(), 3u);
+  EXPECT_EQ(l.runs(0)[1].kind, LayoutRun::kFill);
+  EXPECT_EQ(l.runs(0)[1].length, 2);
+  EXPECT_EQ(l.runs(0)[2].kind, LayoutRun::kCode);
+  EXPECT_TRUE(l.runs(1).empty());
+  ASSERT_EQ(l.runs(2).size(), 2u);
+  EXPECT_EQ(l.runs(2)[0].kind, LayoutRun::kBlank);
   EXPECT_EQ(l.code_cells, 5u);
 }
 
@@ -55,7 +54,7 @@ TEST(LayoutWalker, TurnsFillIntoWhatTheTextAroundItAllows) {
     l.in_literal = c.in_literal;
     l.in_comment = c.in_comment;
     l.put("abcdef");
-    EXPECT_EQ(l.rows[0][c.run].kind, c.kind) << c.picture << (c.in_literal ? " in a literal" : "");
+    EXPECT_EQ(l.runs(0)[c.run].kind, c.kind) << c.picture << (c.in_literal ? " in a literal" : "");
     EXPECT_EQ(l.nudges, c.nudges) << c.picture;
   }
 }
@@ -68,7 +67,7 @@ TEST(LayoutWalker, LeavesTheRenderersQuotesTheirSlots) {
   l.in_literal = true;
   l.put("abcdef");
   EXPECT_EQ(l.text, "abcdef");
-  EXPECT_EQ(l.rows[1][1].kind, LayoutRun::kBlank);
+  EXPECT_EQ(l.runs(1)[1].kind, LayoutRun::kBlank);
   EXPECT_EQ(l.nudges, 1);
   EXPECT_EQ(l.row, 2u);
   EXPECT_EQ(l.used, 4);  // the reopening quote, d, e, f: the last row ends the picture
@@ -92,6 +91,25 @@ TEST(LayoutWalker, NamesTheRowAndColumnWhereItFailed) {
     EXPECT_EQ(describe(failure), "row 2, column 6: a rule");  // after the g, past the blanks
   }
   EXPECT_EQ(describe({"the whole picture", 0, 0, false}), "the whole picture");
+}
+
+// Copies share the picture's rows and keep only those they change, so that a try that fails
+// leaves the walker it was tried from as it was.
+TEST(LayoutWalker, TriesAnIncludeLineWithoutChangingTheWalkerWhenItFails) {
+  Layouter l = walker_over("####..####\n#################\n####\n");
+  l.put("/*");
+  l.in_comment = true;
+  const Layouter before = l;
+  EXPECT_FALSE(l.try_directive("<a.h>"));  // row 1 is too short for it
+  EXPECT_EQ(l.text, before.text);
+  EXPECT_EQ(l.row, before.row);
+  EXPECT_EQ(l.used, before.used);
+  EXPECT_TRUE(l.changed.empty());
+  while (!l.try_directive("<a.h>")) l.pad(1);
+  EXPECT_NE(l.text.find("*/#include<a.h>"), std::string::npos) << l.text;
+  EXPECT_EQ(l.row, 1u);
+  EXPECT_EQ(l.picture, before.picture) << "the copies share the picture's rows";
+  EXPECT_EQ(before.runs(0)[1].kind, LayoutRun::kFill) << "the walker tried from kept its rows";
 }
 
 }  // namespace

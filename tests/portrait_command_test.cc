@@ -508,5 +508,68 @@ TEST(Command, CheckBuildsAndRunsTheProgramFirst) {
   EXPECT_EQ(to_stdout.out, read_file(kSource + "/selfportrait.cpp"));
 }
 
+// Pictures far taller than wide, which the width search once laid out for minutes at every
+// width: each ends in a time limit, with a program or one line that fits the case.
+TEST(Command, EndsSoonOnPicturesFarTallerThanWide) {
+  sp::Scratch dir("command");
+  auto strip = [](int width, int height, bool gradient) {
+    TestPixels pixels{width, height, 1, {}};
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        pixels.samples.push_back(gradient ? static_cast<std::uint8_t>(y * 255 / (height - 1)) : 0);
+      }
+    }
+    return encode_image(pixels, ".png");
+  };
+  std::string hashes;
+  for (int row = 0; row < 100; ++row) hashes += "#\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    int status;
+    const char* message;  // what standard error starts with after "portrait: " and the path
+  } cases[] = {
+      {"t1x100.png", strip(1, 100, false), 0, ": too thin to hold the program as drawn"},
+      {"t1x90.png", strip(1, 90, false), 0, ": too thin to hold the program as drawn"},
+      {"grad1x400.png", strip(1, 400, true), 2,
+       ": the picture is too tall for its width to search"},
+      {"t5x5000.png", strip(5, 5000, false), 2,
+       ": the picture is too tall for its width to search"},
+      {"hash100.txt", hashes, 2, ": the picture is too tall for its width to search"},
+  };
+  // Generous for the sanitizer build; on a plain build each takes a few seconds.
+  const std::string limit = "60";
+  std::vector<Command> commands;
+  for (const auto& c : cases) {
+    write_file_atomically(dir.file(c.name), c.bytes);
+    Command command;
+    command.argv = {"timeout",
+                    "-s",
+                    "KILL",
+                    limit,
+                    sp::tools().portrait,
+                    dir.file(c.name),
+                    "-o",
+                    dir.file(std::string(c.name) + ".cpp"),
+                    "--time",
+                    "2"};
+    commands.push_back(command);
+  }
+  const std::vector<Outcome> outcomes = run_all(commands, 5);
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    const auto& c = cases[i];
+    const Outcome& result = outcomes[i];
+    EXPECT_EQ(result.exit_status, c.status)
+        << c.name << " (137: killed after " << limit << " s): " << result.err;
+    EXPECT_EQ(result.err.rfind("portrait: " + dir.file(c.name) + c.message, 0), 0u)
+        << c.name << ": " << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+    if (c.status == 0) {
+      EXPECT_NE(read_file(dir.file(std::string(c.name) + ".cpp")).find("main"), std::string::npos)
+          << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace portrait
