@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,43 @@ std::string temporary_name(const std::string& target) {
   return directory_of(target) + temp_name;
 }
 
+// Reads what is left of `fd` up to its end, refusing more than `max_bytes`; `name` names it in
+// messages, and `advice` says what to do when it cannot be read.
+std::string read_descriptor(int fd, const std::string& name, std::size_t max_bytes,
+                            const std::string& what, const std::string& advice) {
+  std::string contents;
+  struct stat info;
+  if (fstat(fd, &info) != 0) throw PortraitError(system_error(name, "cannot read") + "; " + advice);
+  if (S_ISDIR(info.st_mode)) throw PortraitError(name + ": is a directory; name a picture file");
+  if (S_ISREG(info.st_mode)) {
+    // What is left of it: standard input may have been read from before.
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    const off_t left = info.st_size - (at > 0 ? at : 0);
+    if (left > 0 && static_cast<std::size_t>(left) > max_bytes) too_large(name, max_bytes, what);
+    if (left > 0) contents.reserve(static_cast<std::size_t>(left) + 1);
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left non-blocking by whoever passed it: wait until it can be read.
+      struct pollfd ready = {fd, POLLIN, 0};
+      if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    if (n < 0) throw PortraitError(system_error(name, "cannot read") + "; " + advice);
+    if (n == 0) break;
+    const std::size_t size = contents.size() + static_cast<std::size_t>(n);
+    if (size > max_bytes) too_large(name, max_bytes, what);
+    // Growing by doubling, but never past the limit: a stream of zeros costs no more than it.
+    if (size > contents.capacity()) {
+      contents.reserve(std::min(std::max(2 * contents.capacity(), size), max_bytes));
+    }
+    contents.append(buffer, static_cast<std::size_t>(n));
+  }
+  return contents;
+}
+
 }  // namespace
 
 std::string read_file(const std::string& path, std::size_t max_bytes, const std::string& what) {
@@ -91,34 +129,13 @@ std::string read_file(const std::string& path, std::size_t max_bytes, const std:
     int fd;
     ~Closer() { close(fd); }
   } closer{fd};
-  struct stat info;
-  if (fstat(fd, &info) != 0) {
-    throw PortraitError(system_error(path, "cannot read") + "; check the path");
-  }
-  if (S_ISDIR(info.st_mode)) {
-    throw PortraitError(path + ": is a directory; name a picture file");
-  }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::string contents;
-  if (S_ISREG(info.st_mode)) {
-    if (static_cast<std::size_t>(info.st_size) > max_bytes) too_large(path, max_bytes, what);
-    contents.reserve(static_cast<std::size_t>(info.st_size) + 1);
-  }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw PortraitError(system_error(path, "cannot read") + "; check the file");
-    if (n == 0) break;
-    const std::size_t size = contents.size() + static_cast<std::size_t>(n);
-    if (size > max_bytes) too_large(path, max_bytes, what);
-    // Growing by doubling, but never past the limit: a stream of zeros costs no more than it.
-    if (size > contents.capacity()) {
-      contents.reserve(std::min(std::max(2 * contents.capacity(), size), max_bytes));
-    }
-    contents.append(buffer, static_cast<std::size_t>(n));
-  }
-  return contents;
+  return read_descriptor(fd, path, max_bytes, what, "check the file");
+}
+
+std::string read_standard_input(std::size_t max_bytes, const std::string& what) {
+  return read_descriptor(STDIN_FILENO, kStandardInputName, max_bytes, what,
+                         "give the picture on standard input, or name its file");
 }
 
 std::string output_target(const std::string& path) {

@@ -19,6 +19,14 @@ constexpr std::size_t kMaxLogicBytes = std::size_t{1} << 20;
 std::string read_file(const std::string& path, std::size_t max_bytes = kMaxPictureBytes,
                       const std::string& what = "a picture");
 
+// How messages name standard input, which the command reads as the picture `-`.
+constexpr char kStandardInputName[] = "standard input";
+
+// Reads all of standard input within the same limit as read_file, whether it is a pipe, a
+// terminal or a file; messages name it "standard input".
+std::string read_standard_input(std::size_t max_bytes = kMaxPictureBytes,
+                                const std::string& what = "a picture");
+
 // A file the builder reads, which the output must not replace; `what` names it in messages.
 struct InputFile {
   std::string path;

@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +166,73 @@ TEST(FileIo, ReadsNoMoreThanItsLimit) {
   // A named pipe nobody writes to reads as empty instead of waiting.
   mkfifo((dir.path + "/fifo").c_str(), 0644);
   EXPECT_EQ(read_file(dir.path + "/fifo"), "");
+}
+
+// Standard input replaced by `fd` for the life of this object.
+struct StandardInputFrom {
+  int saved;
+  explicit StandardInputFrom(int fd) : saved(dup(STDIN_FILENO)) { dup2(fd, STDIN_FILENO); }
+  ~StandardInputFrom() {
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+  }
+};
+
+// What read_standard_input(limit) gives, or its error, with `contents` on standard input from a
+// pipe, or from a file read up to `offset` already.
+std::string standard_input_read(const std::string& contents, bool pipe_it, long offset,
+                                std::size_t limit) {
+  TempDir dir;
+  int fd;
+  if (pipe_it) {
+    int ends[2];
+    if (pipe(ends) != 0) return "no pipe";
+    // Small enough for the pipe's buffer, so no writer has to wait for the reader.
+    if (write(ends[1], contents.data(), contents.size()) != static_cast<ssize_t>(contents.size())) {
+      return "pipe full";
+    }
+    close(ends[1]);
+    fd = ends[0];
+  } else {
+    write_file_atomically(dir.path + "/input", contents);
+    fd = open((dir.path + "/input").c_str(), O_RDONLY);
+    lseek(fd, offset, SEEK_SET);
+  }
+  std::string result;
+  {
+    StandardInputFrom input(fd);
+    try {
+      result = "read " + std::to_string(read_standard_input(limit).size());
+    } catch (const PortraitError& error) {
+      result = error.what();
+    }
+  }
+  close(fd);
+  return result;
+}
+
+TEST(FileIo, ReadsStandardInputWithinTheSameLimit) {
+  const std::string refused =
+      "standard input: larger than the 1000 bytes a picture may have; give a smaller file";
+  const struct {
+    std::size_t size;
+    bool pipe;
+    long offset;
+    std::string expected;
+  } cases[] = {
+      {1000, true, 0, "read 1000"},
+      {1001, true, 0, refused},
+      {0, true, 0, "read 0"},
+      {1000, false, 0, "read 1000"},
+      {1001, false, 0, refused},
+      // What was read of it before does not count.
+      {1100, false, 100, "read 1000"},
+      {1101, false, 100, refused},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(standard_input_read(std::string(c.size, '#'), c.pipe, c.offset, 1000), c.expected)
+        << c.size << (c.pipe ? " bytes from a pipe" : " bytes from a file at ") << c.offset;
+  }
 }
 
 }  // namespace

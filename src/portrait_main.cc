@@ -34,7 +34,8 @@ const char kUsage[] =
     "narrowest width that holds the program. In a text picture ' ' is a blank\n"
     "cell, '.' a fill cell, any other printable character a code cell; it is\n"
     "used as drawn, or scaled up like an image when it has too few code cells\n"
-    "(or with --width).\n"
+    "(or with --width). PICTURE - is standard input, read as a file is (a file\n"
+    "named - is ./-).\n"
     "\n"
     "options:\n"
     "  -o, --output OUT.cpp  where to write the program; - or no -o: standard output. An\n"
@@ -58,13 +59,24 @@ const char kUsage[] =
     "  --logic FILE          the program's readable logic (default: the one built in)\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
-    "  --                    end of options: what follows is the PICTURE\n"
+    "  --                    end of options: what follows is the PICTURE (- still\n"
+    "                        standard input)\n"
     "\n"
     "A long option's value may also be given as --option=VALUE. A picture may have\n"
     "at most 256 MB, the logic 1 MB.\n"
     "\n"
     "Exit status: 0 on success, 1 when --check fails, 2 for bad input or usage, a\n"
-    "picture that cannot hold the program, or output that cannot be written.\n";
+    "picture that cannot hold the program, or output that cannot be written.\n"
+    "\n"
+    "portrait is free software under the MIT licence (portrait --version); the\n"
+    "programs it writes belong to whoever made them from their picture.\n";
+
+const char kVersion[] =
+    "portrait " PORTRAIT_VERSION
+    "\n"
+    "Copyright (c) 2026 the selfportrait developers\n"
+    "MIT licence: free to use, copy, change and share; the text is in portrait(1).\n"
+    "The programs portrait writes belong to whoever made them from their picture.\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
   std::fprintf(stderr, "portrait: %s (see portrait --help)\n", message.c_str());
@@ -147,7 +159,7 @@ int run_portrait(int argc, char** argv, std::string& doing) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--version") {
-      std::fputs("portrait " PORTRAIT_VERSION "\n", stdout);
+      std::fputs(kVersion, stdout);
       return 0;
     } else if (arg == "-o" || arg == "--output") {
       output_path = value();
@@ -176,23 +188,29 @@ int run_portrait(int argc, char** argv, std::string& doing) {
   if (picture_path.empty()) usage_error("name a PICTURE");
   options.clock = clock >= 0 ? clock : static_cast<long>(time(nullptr));
 
-  std::vector<portrait::InputFile> inputs = {{picture_path, "the picture"}};
+  // `-` is standard input, and names no file for the output to spare.
+  const bool from_standard_input = picture_path == "-";
+  const std::string picture_name =
+      from_standard_input ? portrait::kStandardInputName : picture_path;
+  std::vector<portrait::InputFile> inputs;
+  if (!from_standard_input) inputs.push_back({picture_path, "the picture"});
   if (!logic_path.empty()) inputs.push_back({logic_path, "the logic"});
   portrait::BuiltProgram built;
   try {
     // Refused before the work, not after it.
     if (output_path != "-") portrait::check_output(output_path, inputs);
-    doing = "reading " + (logic_path.empty() ? picture_path : logic_path);
+    doing = "reading " + (logic_path.empty() ? picture_name : logic_path);
     const portrait::ReadableLogic logic =
         logic_path.empty()
             ? portrait::ReadableLogic{portrait::built_in_logic(), portrait::kBuiltInLogicName}
             : portrait::ReadableLogic{
                   portrait::read_file(logic_path, portrait::kMaxLogicBytes, "the logic"),
                   logic_path};
-    doing = "reading " + picture_path;
-    const std::string picture = portrait::read_file(picture_path);
-    doing = "building the program from " + picture_path;
-    const portrait::Portrait made = portrait::make_portrait(picture, picture_path, logic, options);
+    doing = "reading " + picture_name;
+    const std::string picture =
+        from_standard_input ? portrait::read_standard_input() : portrait::read_file(picture_path);
+    doing = "building the program from " + picture_name;
+    const portrait::Portrait made = portrait::make_portrait(picture, picture_name, logic, options);
     if (!made.note.empty()) std::fprintf(stderr, "portrait: %s\n", made.note.c_str());
     built = made.program;
   } catch (const portrait::UsageError& error) {

@@ -43,7 +43,8 @@ check_installed() {
   done
 
   shown=$(without_trees "$prefix/bin/portrait" --version) || fail "portrait --version failed"
-  [ "$shown" = "portrait $version" ] || fail "portrait --version says '$shown', not 'portrait $version'"
+  [ "${shown%%
+*}" = "portrait $version" ] || fail "portrait --version says '$shown', not 'portrait $version'"
 
   # man finds the page in section 1 and shows the version on it.
   found=$(MANPATH="$prefix/share/man" man -w portrait) || fail "man does not find portrait"

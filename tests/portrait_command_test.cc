@@ -411,8 +411,7 @@ TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
     std::string bytes;
     bool libvips, heif;
   } cases[] = {
-      {"hourglass.txt", read_file(kPicture),
-       false, false},
+      {"hourglass.txt", read_file(kPicture), false, false},
       {"square.png", encode_image(square, ".png"), true, false},
       {"square.jpg", encode_image(square, ".jpg"), true, false},
       {"square.avif", encode_image(square, ".avif"), true, true},
@@ -433,7 +432,8 @@ TEST(Command, HelpDescribesTheCommand) {
   EXPECT_EQ(help.out.rfind("usage: portrait [options] PICTURE [-o OUT.cpp]\n", 0), 0u);
   const Outcome version = portrait({"--version"});
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, "portrait " + sp::tools().version + "\n");
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1),
+            "portrait " + sp::tools().version + "\n");
 }
 
 TEST(Command, WritesToStandardOutputWithoutOOrWithODash) {
@@ -568,6 +568,79 @@ TEST(Command, EndsSoonOnPicturesFarTallerThanWide) {
       EXPECT_NE(read_file(dir.file(std::string(c.name) + ".cpp")).find("main"), std::string::npos)
           << c.name;
     }
+  }
+}
+
+// `-` as PICTURE is standard input, read as the file it came from would be, within the same
+// limits, and named "standard input" in messages; `./-` is the file named `-`.
+TEST(Command, ReadsThePictureFromStandardInput) {
+  sp::Scratch dir("command");
+  const std::string clock = kSource + "/examples/clock.png";
+  run_process({"cp", clock, dir.file("clock.png")});
+  run_process({"cp", kPicture, dir.file("hourglass.txt")});
+  const std::string text_program = read_file(kSource + "/selfportrait.cpp");
+  const Outcome from_file = portrait_in(dir.path(), {"clock.png", "--time", "2"});
+  ASSERT_EQ(from_file.exit_status, 0) << from_file.err;
+  const std::string image_program = from_file.out;
+  const struct {
+    const char* script;
+    const std::string& program;
+  } reads[] = {
+      {"\"$0\" --time 2 - < hourglass.txt", text_program},
+      {"cat hourglass.txt | \"$0\" --time 2 -", text_program},
+      {"\"$0\" --time 2 - < clock.png", image_program},
+      {"cat clock.png | \"$0\" --time 2 -", image_program},
+      // After --, - is still standard input; the file named - is ./-.
+      {"cat clock.png | \"$0\" --time 2 -- -", image_program},
+      {"cp clock.png ./- && \"$0\" --time 2 ./- < hourglass.txt", image_program},
+      // With the picture on standard input there is no picture file for -o to spare.
+      {"cp clock.png ./- && \"$0\" --time 2 - -o ./- < hourglass.txt && cat ./-", text_program},
+  };
+  for (const auto& c : reads) {
+    Command command;
+    command.argv = {"sh", "-c", std::string("cd \"$1\" && rm -f ./- && ") + c.script,
+                    sp::tools().portrait, dir.path()};
+    const Outcome result = run(command);
+    EXPECT_EQ(result.exit_status, 0) << c.script << ": " << result.err;
+    EXPECT_EQ(result.err, "") << c.script;
+    EXPECT_TRUE(sp::same_text(result.out, c.program)) << c.script;
+  }
+
+  write_file_atomically(dir.file("small.txt"), "....\n .. \n");
+  const struct {
+    const char* script;
+    const char* message;
+  } refusals[] = {
+      // Past the limit, from a pipe, and from a file that says its size.
+      {"head -c 268435457 /dev/zero | \"$0\" -",
+       "standard input: larger than the 256 MB a picture may have; give a smaller file"},
+      {"truncate -s 257M big && \"$0\" - < big",
+       "standard input: larger than the 256 MB a picture may have; give a smaller file"},
+      {"\"$0\" --max-pixels 100 - < clock.png",
+       "standard input: the PNG claims 128x128 pixels, more than the 100 allowed"},
+      {"\"$0\" - < small.txt", "standard input: the picture has no code cells"},
+      {"\"$0\" - <&-", "standard input: cannot read: Bad file descriptor"},
+  };
+  for (const auto& c : refusals) {
+    Command command;
+    command.argv = {"sh", "-c", std::string("cd \"$1\" && ") + c.script, sp::tools().portrait,
+                    dir.path()};
+    const Outcome result = run(command);
+    EXPECT_EQ(result.exit_status, 2) << c.script;
+    EXPECT_EQ(result.out, "") << c.script;
+    EXPECT_EQ(result.err.rfind(std::string("portrait: ") + c.message, 0), 0u)
+        << c.script << ": " << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+  }
+}
+
+// --version names the licence, and says whose the programs it writes are.
+TEST(Command, VersionShowsTheLicence) {
+  const Outcome version = portrait({"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  for (const char* line : {"Copyright (c) 2026 the selfportrait developers\n", "MIT licence",
+                           "The programs portrait writes belong to whoever made them"}) {
+    EXPECT_NE(version.out.find(line), std::string::npos) << line << " in: " << version.out;
   }
 }
 
