@@ -13,8 +13,11 @@ namespace {
 constexpr double kMostSamples = 1 << 18;
 // How far a sample's tone must be from its border's to be content, not paper.
 constexpr double kContentTone = 0.1;
-// Mean darkness of the border above which the image is taken in negative.
-constexpr double kDarkBorder = 0.5;
+// The least tone of what is opaque on a transparent ground.
+constexpr double kOpaqueInk = 0.5;
+// The darkness above which a sample of the border is dark, and the share of the border that
+// must be dark, and its mean darker than that, for the image to be taken in negative.
+constexpr double kDarkBorder = 0.5, kDarkAllRound = 0.9;
 // Paper around the picture's ink, in columns and rows, so that its outline counts.
 constexpr int kMarginColumns = 3, kMarginRows = 2;
 // The blur that stands for the viewer's distance, and the windows the structure is compared in,
@@ -177,31 +180,49 @@ LikenessTarget prepare_likeness(const Image& image) {
   const int step = std::max(1, static_cast<int>(std::ceil(std::sqrt(pixels / kMostSamples))));
   target.width = (image.width + step - 1) / step;
   target.height = (image.height + step - 1) / step;
-  // Each sample's darkness on white paper, averaged over its pixels.
+  // On a transparent ground, what is opaque is ink however light (as the figure is drawn):
+  // at least kOpaqueInk, more the darker it is. Else each pixel's darkness on white paper.
+  double border_alpha = 0;
+  long border_pixels = 0;
+  for (int y = 0; y < image.height; ++y) {
+    const bool edge_row = y == 0 || y == image.height - 1;
+    for (int x = 0; x < image.width; x += edge_row ? 1 : std::max(1, image.width - 1)) {
+      border_alpha += image.alpha[static_cast<std::size_t>(y) * image.width + x];
+      ++border_pixels;
+    }
+  }
+  const double least_ink = border_alpha < 0.5 * static_cast<double>(border_pixels) ? kOpaqueInk : 0;
+  // Each sample's tone, averaged over its pixels.
   std::vector<double> tone(static_cast<std::size_t>(target.width) * target.height, 0.0);
   std::vector<int> count(tone.size(), 0);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const std::size_t pixel = static_cast<std::size_t>(y) * image.width + x;
       const std::size_t sample = static_cast<std::size_t>(y / step) * target.width + x / step;
-      tone[sample] += image.alpha[pixel] * (1.0 - image.luminance[pixel]);
+      tone[sample] +=
+          image.alpha[pixel] * (least_ink + (1 - least_ink) * (1.0 - image.luminance[pixel]));
       ++count[sample];
     }
   }
   for (std::size_t i = 0; i < tone.size(); ++i) tone[i] /= count[i];
-  // A dark border is the ground: the image is taken in negative.
+  // A border dark nearly all round is the ground: the image is taken in negative. (A figure
+  // that reaches the border, as a trimmed one does, leaves gaps of paper in it.)
   double border = 0;
-  long border_samples = 0;
+  long border_samples = 0, dark_samples = 0;
   for (int y = 0; y < target.height; ++y) {
     for (int x = 0; x < target.width; ++x) {
       if (x == 0 || y == 0 || x == target.width - 1 || y == target.height - 1) {
         border += tone[static_cast<std::size_t>(y) * target.width + x];
         ++border_samples;
+        dark_samples += tone[static_cast<std::size_t>(y) * target.width + x] > kDarkBorder;
       }
     }
   }
   const double ground = border_samples > 0 ? border / static_cast<double>(border_samples) : 0;
-  target.negative = ground > kDarkBorder;
+  const bool uniform = std::all_of(tone.begin(), tone.end(),
+                                   [&](double t) { return std::abs(t - ground) <= kContentTone; });
+  target.negative = ground > kDarkBorder && !uniform &&
+                    dark_samples >= kDarkAllRound * static_cast<double>(border_samples);
   if (target.negative) {
     for (double& t : tone) t = std::max(0.0, ground - t) / ground;
   }
@@ -215,7 +236,8 @@ LikenessTarget prepare_likeness(const Image& image) {
       const double t = tone[static_cast<std::size_t>(y) * target.width + x];
       row += t;
       target.sums[(y + 1) * stride + x + 1] = target.sums[y * stride + x + 1] + row;
-      if (std::abs(t - paper) > kContentTone) {
+      // An image of one tone all over is content all over, unless that tone is paper.
+      if (uniform ? t > kContentTone : std::abs(t - paper) > kContentTone) {
         target.content.left = std::min(target.content.left, x);
         target.content.top = std::min(target.content.top, y);
         target.content.right = std::max(target.content.right, x + 1);

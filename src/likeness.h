@@ -15,7 +15,9 @@ namespace portrait {
 // on paper (0 paper .. 1 ink) area-averaged to a fine grid, kept as sums from the top left so
 // that any rectangle's mean tone costs four look-ups, and the box of its content.
 //
-// The tone is the image's darkness on white paper (transparent is paper). A viewer takes an
+// The tone is the image's darkness on white paper; on a transparent ground (which is paper) what
+// is opaque is ink, at least half, however light, as the builder draws it; an image of one
+// tone all over is that tone. A viewer takes an
 // image's ground as the paper it is drawn on, so an opaque image with a dark border (light art
 // on a dark ground) is taken in negative, the ground's tone as paper: its light parts are the ink.
 struct LikenessTarget {
