@@ -7,8 +7,8 @@ apt-get, on Debian), copies the pictures into OUT/pictures, runs `portrait PICTU
 on each, and writes
 
   OUT/corpus.md          the distribution of time (on one core) and peak memory, and a table:
-                         built or not and why, width, rows, code/fill/blank cells,
-                         time and peak memory, and vipsthumbnail's time on the same file
+                         built or not and why, width, rows, code/fill/blank cells, likeness
+                         (from --verbose), time and peak memory, and vipsthumbnail's time on the same file
   OUT/contact-sheet.png  each picture beside the program it became, drawn in a monospace
                          font, fill in colour
 
@@ -90,14 +90,19 @@ def timed(command):
 
 def run_portrait(portrait, picture, output, clock):
     """(exit status, stderr, seconds, peak KB) of one run."""
-    run, seconds = timed([portrait, picture, "-o", output, "--time", str(clock)])
+    run, seconds = timed([portrait, picture, "-o", output, "--time", str(clock), "--verbose"])
     lines = run.stderr.splitlines()
     peak = 0
     if lines and lines[-1].startswith("@@ "):
         peak = int(lines[-1].split()[1])
         lines = lines[:-1]
     lines = [l for l in lines if not l.startswith("Command exited")]
-    return run.returncode, "\n".join(lines), seconds, peak
+    # --verbose's line ends in the likeness; a builder without it leaves the column empty.
+    likeness = None
+    if lines and ", likeness " in lines[-1]:
+        likeness = float(lines[-1].rsplit(" ", 1)[1])
+        lines = lines[:-1]
+    return run.returncode, "\n".join(lines), seconds, peak, likeness
 
 
 def decode_seconds(picture, kind):
@@ -232,6 +237,8 @@ def contact_sheet(results, path, per_row=4, cell_width=4, tile_dir=None):
         tile.paste(thumb, (4, 18))
         tile.paste(program, (thumb.size[0] + 16, 18))
         label = f'{r["name"]}  {r["columns"]}x{r["rows"]}' if r["built"] else r["name"]
+        if r["built"] and r.get("likeness") is not None:
+            label += f'  likeness {r["likeness"]:.2f}'
         ImageDraw.Draw(tile).text((4, 2), label, fill="black", font=label_font)
         tiles.append(tile)
         if tile_dir:
@@ -281,9 +288,10 @@ def main():
         if not make_text_picture(source, picture):
             shutil.copyfile(source, picture)
         output = os.path.join(programs, name + ".cpp")
-        status, note, seconds, peak = run_portrait(args.portrait, picture, output, 2)
+        status, note, seconds, peak, likeness = run_portrait(args.portrait, picture, output, 2)
         r = {"name": name, "package": package, "licence": licence, "kind": kind,
              "picture": picture, "built": status == 0, "note": note, "seconds": seconds,
+             "likeness": likeness,
              "peak": peak, "decode": decode_seconds(picture, kind), "columns": 0, "rows": 0, "code": 0, "fills": 0, "blank": 0}
         if status == 0:
             with open(output) as f:
@@ -308,15 +316,18 @@ def main():
                 f"{sum(r['columns'] <= 160 for r in built)} within 160.\n\n"
                 f"{distribution(results)}.\n\n")
         f.write("| picture | package | licence | built | width | rows | code | fill | blank "
-                "| time [ms] | vipsthumbnail [ms] | peak [MB] | note |\n")
-        f.write("| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n")
+                "| likeness | time [ms] | vipsthumbnail [ms] | peak [MB] | note |\n")
+        f.write("| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
+                "| ---: | --- |\n")
         for r in results:
             note = r["note"].replace("|", "/").replace("\n", " ")
             note = note.replace("portrait: ", "").replace(r["picture"] + ": ", "")
             decode = f'{r["decode"] * 1000:.0f}' if r["decode"] else "-"
+            likeness = f'{r["likeness"]:.2f}' if r["likeness"] is not None else "-"
             f.write(f'| {r["name"]}.{r["kind"]} | {r["package"]} | {r["licence"]} | '
                     f'{"yes" if r["built"] else "no"} | {r["columns"]} | {r["rows"]} | '
-                    f'{r["code"]} | {r["fills"]} | {r["blank"]} | {r["seconds"] * 1000:.0f} | '
+                    f'{r["code"]} | {r["fills"]} | {r["blank"]} | {likeness} | '
+                    f'{r["seconds"] * 1000:.0f} | '
                     f'{decode} | {r["peak"] / 1024:.0f} | {note} |\n')
     tiles = os.path.join(args.out, "tiles")
     os.makedirs(tiles, exist_ok=True)

@@ -11,6 +11,7 @@
 #include "error.h"
 #include "figure.h"
 #include "levels.h"
+#include "likeness.h"
 
 namespace portrait {
 
@@ -394,7 +395,9 @@ class ImageFit {
 FittedImage fit_image(const Image& image, const std::string& path, const ReadableLogic& logic,
                       const FitOptions& options, const LayoutOptions& layout) {
   ImageFit fit(image, path, logic, options, layout);
-  return options.columns > 0 ? fit.at_given_width() : fit.narrowest();
+  FittedImage fitted = options.columns > 0 ? fit.at_given_width() : fit.narrowest();
+  fitted.likeness = likeness(prepare_likeness(image), fitted.picture);
+  return fitted;
 }
 
 }  // namespace portrait

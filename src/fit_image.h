@@ -29,6 +29,7 @@ struct FittedImage {
   int columns = 0;
   double code_bias = 0;  // 0, or how far the code level was moved towards the fill level
   Holding holding = Holding::kAsDrawn;
+  double likeness = 0;  // how much the picture looks like the image, 0..1 (see likeness.h)
   LaidOutProgram program;
 };
 

@@ -1,6 +1,7 @@
 #include "portrait.h"
 
 #include "error.h"
+#include "likeness.h"
 #include "picture.h"
 #include "text_picture.h"
 
@@ -26,7 +27,8 @@ Portrait portrait_of_image(const std::string& contents, const std::string& path,
                            const ReadableLogic& logic, const PortraitOptions& options) {
   const FittedImage fitted = fit_image(read_image(contents, path, decode_box(options)), path, logic,
                                        options.fit, options.layout);
-  return {finish_program(fitted.program, options.clock), describe_holding(fitted, path)};
+  return {finish_program(fitted.program, options.clock), describe_holding(fitted, path),
+          fitted.columns, fitted.holding, fitted.likeness};
 }
 
 // A text picture's program: as drawn when it has code cells enough and no width is given,
@@ -39,7 +41,11 @@ Portrait portrait_of_text_picture(const std::string& contents, const std::string
   const Picture picture = parse_text_picture(contents, path);
   if (options.fit.columns == 0 && count_cells(picture, Cell::kCode) >= least_code_cells(logic)) {
     try {
-      return {build_program(picture, logic, options.clock, options.layout), ""};
+      // As drawn, the program's cells are the picture's: measured against itself, it is as
+      // alike as the measure lets a picture be (fill a little lighter than code).
+      BuiltProgram built = build_program(picture, logic, options.clock, options.layout);
+      return {std::move(built), "", static_cast<int>(picture_width(picture)), Holding::kAsDrawn,
+              likeness(prepare_likeness(picture_to_image(picture)), picture)};
     } catch (const PictureTooSmall&) {
       // Too few code cells as drawn: drawn larger, it may hold the program.
     }
@@ -49,7 +55,8 @@ Portrait portrait_of_text_picture(const std::string& contents, const std::string
   fit.cells.low = kPictureImageLow;
   fit.cells.high = kPictureImageHigh;
   const FittedImage fitted = fit_image(picture_to_image(picture), path, logic, fit, options.layout);
-  Portrait scaled = {finish_program(fitted.program, options.clock), describe_holding(fitted, path)};
+  Portrait scaled = {finish_program(fitted.program, options.clock), describe_holding(fitted, path),
+                     fitted.columns, fitted.holding, fitted.likeness};
   if (scaled.note.empty() && options.fit.columns == 0) {
     scaled.note = path + " has too few code cells as drawn; scaled to " +
                   std::to_string(fitted.columns) + " columns";

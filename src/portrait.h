@@ -26,6 +26,9 @@ struct PortraitOptions {
 struct Portrait {
   BuiltProgram program;
   std::string note;  // one line for the user on what was done to the picture; empty if nothing
+  int columns = 0;   // the picture's width
+  Holding holding = Holding::kAsDrawn;
+  double likeness = 0;  // how much the program looks like the picture, 0..1 (see likeness.h)
 };
 
 // Builds the program laid out in the picture whose file holds `contents` (an image or a text

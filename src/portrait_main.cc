@@ -57,6 +57,10 @@ const char kUsage[] =
     "                        words at blanks (no shell is run), and the builds are made\n"
     "                        in $TMPDIR (default /tmp)\n"
     "  --logic FILE          the program's readable logic (default: the one built in)\n"
+    "  --verbose             also print to standard error the width, what was done to the\n"
+    "                        picture to hold the program, and the likeness (0..1): how\n"
+    "                        much the printed program looks like the picture, blurred\n"
+    "                        to about a cell\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "  --                    end of options: what follows is the PICTURE (- still\n"
@@ -115,6 +119,23 @@ void parse_levels(const std::string& text, portrait::CellOptions& cells) {
   cells.has_levels = true;
 }
 
+// What was done to the picture to make it hold the program, in a few words.
+const char* holding_words(portrait::Holding holding) {
+  switch (holding) {
+    case portrait::Holding::kAsDrawn:
+      break;
+    case portrait::Holding::kThickened:
+      return "strokes a cell thicker";
+    case portrait::Holding::kThickenedTwice:
+      return "strokes two cells thicker";
+    case portrait::Holding::kInteriorsFilled:
+      return "enclosed areas filled";
+    case portrait::Holding::kPlate:
+      return "cut out of a plate";
+  }
+  return "as drawn";
+}
+
 // Writes the program to standard output, or reports why it could not.
 void write_standard_output(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout)) {
@@ -129,7 +150,7 @@ void write_standard_output(const std::string& text) {
 int run_portrait(int argc, char** argv, std::string& doing) {
   std::string picture_path, output_path = "-", logic_path;
   long clock = -1;
-  bool check = false, options_ended = false;
+  bool check = false, options_ended = false, verbose = false;
   portrait::PortraitOptions options;
   portrait::FitOptions& fit = options.fit;
   for (int i = 1; i < argc; ++i) {
@@ -178,6 +199,8 @@ int run_portrait(int argc, char** argv, std::string& doing) {
       fit.cells.invert = true;
     } else if (arg == "--check") {
       check = true;
+    } else if (arg == "--verbose") {
+      verbose = true;
     } else if (arg == "--logic") {
       logic_path = value();
     } else {
@@ -212,6 +235,10 @@ int run_portrait(int argc, char** argv, std::string& doing) {
     doing = "building the program from " + picture_name;
     const portrait::Portrait made = portrait::make_portrait(picture, picture_name, logic, options);
     if (!made.note.empty()) std::fprintf(stderr, "portrait: %s\n", made.note.c_str());
+    if (verbose) {
+      std::fprintf(stderr, "portrait: %s: %d columns, %s, likeness %.2f\n", picture_path.c_str(),
+                   made.columns, holding_words(made.holding), made.likeness);
+    }
     built = made.program;
   } catch (const portrait::UsageError& error) {
     usage_error(error.what());

@@ -644,5 +644,51 @@ TEST(Command, VersionShowsTheLicence) {
   }
 }
 
+// --verbose: one line more on standard error, with the program's width (as written), what was
+// done to the picture and its likeness; without it, no such line. A text picture used as drawn
+// is alike to itself; a disc is drawn alike, and a white square on black, taken in negative,
+// too.
+TEST(Command, VerboseTellsTheWidthTheHoldingAndTheLikeness) {
+  sp::Scratch dir("command");
+  TestPixels square = disc(300, 1);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      square.samples[y * 300 + x] = x > 60 && x < 240 && y > 60 && y < 240 ? 255 : 0;
+    }
+  }
+  write_file_atomically(dir.path() + "/disc.png", encode_image(disc(300, 1), ".png"));
+  write_file_atomically(dir.path() + "/square.png", encode_image(square, ".png"));
+  const struct {
+    std::string picture;
+    std::string holding;
+    double least_likeness;
+  } cases[] = {
+      {kPicture, "as drawn", 0.85},
+      {dir.path() + "/disc.png", "as drawn", 0.8},
+      {dir.path() + "/square.png", "as drawn", 0.8},
+  };
+  for (const auto& c : cases) {
+    const std::string out = dir.path() + "/out.cpp";
+    const Outcome quiet = portrait({c.picture, "-o", out, "--time", "2"});
+    EXPECT_EQ(quiet.err.find("likeness"), std::string::npos) << quiet.err;
+    const Outcome result = portrait({c.picture, "-o", out, "--time", "2", "--verbose"});
+    ASSERT_EQ(result.exit_status, 0) << c.picture << ": " << result.err;
+    const std::string program = read_file(out);
+    std::size_t widest = 0, begin = 0;
+    for (std::size_t end; (end = program.find('\n', begin)) != std::string::npos; begin = end + 1) {
+      widest = std::max(widest, end - begin);
+    }
+    const std::string start = "portrait: " + c.picture + ": " + std::to_string(widest) +
+                              " columns, " + c.holding + ", likeness ";
+    const std::size_t at = result.err.rfind(start);
+    ASSERT_NE(at, std::string::npos) << c.picture << ": " << result.err;
+    const std::string rest = result.err.substr(at + start.size());
+    EXPECT_EQ(rest.size(), 5u) << rest;  // 0.dd and the line's end
+    const double likeness = std::stod(rest);
+    EXPECT_GE(likeness, c.least_likeness) << c.picture;
+    EXPECT_LE(likeness, 1.0) << c.picture;
+  }
+}
+
 }  // namespace
 }  // namespace portrait

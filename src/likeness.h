@@ -1,0 +1,57 @@
+// How much a picture of cells looks like the image it was drawn from, as a viewer sees the two
+// side by side.
+#ifndef PORTRAIT_LIKENESS_H_
+#define PORTRAIT_LIKENESS_H_
+
+#include <vector>
+
+#include "image.h"
+#include "picture.h"
+#include "pixel_box.h"
+
+namespace portrait {
+
+// The image's side of the measure, prepared once and scored against many pictures: its tone
+// on paper (0 paper .. 1 ink) area-averaged to a fine grid, kept as sums from the top left so
+// that any rectangle's mean tone costs four look-ups, and the box of its content.
+//
+// The tone is the image's darkness on white paper; on a transparent ground (which is paper) what
+// is opaque is ink, at least half, however light, as the builder draws it; an image of one
+// tone all over is that tone. A viewer takes an
+// image's ground as the paper it is drawn on, so an opaque image with a dark border (light art
+// on a dark ground) is taken in negative, the ground's tone as paper: its light parts are the ink.
+struct LikenessTarget {
+  int width = 0, height = 0;  // the fine grid
+  std::vector<double> sums;   // (width + 1) * (height + 1): tone summed above and left
+  PixelBox content;           // the grid's samples that are not paper; empty when none are
+  bool negative = false;      // whether the image was taken in negative
+};
+
+// The weights of a terminal's cells: paper, and ink of about the same weight for code and for
+// fill, which repeats two characters as a texture.
+constexpr double kCodeInk = 1.0, kFillInk = 0.85;
+
+// Prepares the image for scoring: its tone map, no larger than about 2^18 samples.
+LikenessTarget prepare_likeness(const Image& image);
+
+// How much the picture, as a terminal shows it, looks like the image, in 0..1.
+//
+// Both are seen at the picture's cell grid, the image's content stretched onto the picture's
+// ink (trimming and margins are not part of the look), with a margin of paper around. Both
+// tone maps are blurred by about a cell (the scale a viewer takes a picture of characters in:
+// the characters' own shapes are gone, the shapes they draw remain), then compared twice:
+//  - structure: the mean structural similarity of the two tone maps, in windows of a few
+//    cells (local mean, contrast and correlation; a window of paper in both counts as alike),
+//    negative values counted as 0;
+//  - edges: the recall of the image's strong edges (its steepest changes of tone, weighted
+//    by how steep): how much of each the picture has at the same place and in the same
+//    direction (ink on the same side); the blur lets an edge a cell away count, less.
+// The likeness is their mean (the structure alone when the image has no strong edge). A
+// picture of the image's own shape scores near 1, one moved within its frame lower, a solid
+// block lower again, a blank 0 and the inverse, ink where the image is paper, near 0. Costs a
+// few passes over the cells, far less than drawing the picture.
+double likeness(const LikenessTarget& target, const Picture& picture);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_LIKENESS_H_

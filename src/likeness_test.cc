@@ -1,0 +1,160 @@
+#include "likeness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "painted_image_for_tests.h"
+
+namespace portrait {
+namespace {
+
+// The fixture's pixels per cell across and down: a cell is twice as tall as wide.
+constexpr int kAcross = 4, kDown = 8;
+constexpr int kColumns = 40, kRows = 16;
+
+// Whether a point, in cells, lies in the fixture's outline: the box of its ink.
+bool in_outline(double column, double row) {
+  return column >= 2 && column < 32 && row >= 1 && row < 13;
+}
+
+// Whether a point, in cells, is ink in the fixture: on paper a square at the top left, a bar at
+// the right, which set its outline, and between them a disc whose centre is `disc_column`
+// across.
+bool fixture_ink(double column, double row, double disc_column = 12) {
+  const bool square = column >= 2 && column < 6 && row >= 1 && row < 3;
+  const double dx = (column - disc_column) / 5, dy = (row - kRows / 2.0) / 2.5;
+  const bool disc = dx * dx + dy * dy <= 1;
+  const bool bar = column >= 26 && column < 32 && row >= 4 && row < 13;
+  return square || disc || bar;
+}
+
+// The fixture painted `scale` times the cells' pixels, ink `ink` on `paper`.
+Image fixture_image(Rgba ink = kBlack, Rgba paper = kWhite) {
+  return painted_image(kColumns * kAcross, kRows * kDown, [&](int x, int y) {
+    return fixture_ink((x + 0.5) / kAcross, (y + 0.5) / kDown) ? ink : paper;
+  });
+}
+
+// A picture `columns` x `rows` whose cell is code where `ink` says, else blank.
+Picture cells(int columns, int rows, const std::function<bool(double column, double row)>& ink) {
+  Picture picture;
+  for (int r = 0; r < rows; ++r) {
+    picture.rows.emplace_back();
+    for (int c = 0; c < columns; ++c) {
+      picture.rows.back().push_back(ink(c + 0.5, r + 0.5) ? Cell::kCode : Cell::kBlank);
+    }
+  }
+  return picture;
+}
+
+struct Case {
+  std::string name;
+  Picture picture;
+  double least, most;  // the likeness expected
+};
+
+// Pictures of the fixture, from its own shape to its opposite, most alike first.
+std::vector<Case> cases() {
+  const auto same = [](double c, double r) { return fixture_ink(c, r); };
+  return {
+      {"its own shape", cells(kColumns, kRows, same), 0.9, 1.0},
+      {"its shape at twice the width",
+       cells(2 * kColumns, 2 * kRows, [](double c, double r) { return fixture_ink(c / 2, r / 2); }),
+       0.9, 1.0},
+      {"its shape in fill",
+       [&] {
+         Picture fill = cells(kColumns, kRows, same);
+         for (auto& row : fill.rows) {
+           for (Cell& cell : row) cell = cell == Cell::kCode ? Cell::kFill : cell;
+         }
+         return fill;
+       }(),
+       0.85, 1.0},
+      {"its disc moved within the frame",
+       cells(kColumns, kRows, [](double c, double r) { return fixture_ink(c, r, 20); }), 0.3, 0.8},
+      {"a solid block of its outline", cells(kColumns, kRows, in_outline), 0.05, 0.4},
+      {"a blank", Picture{}, 0, 0},
+      {"its inverse",
+       cells(kColumns, kRows,
+             [](double c, double r) { return in_outline(c, r) && !fixture_ink(c, r); }),
+       0, 0.1},
+  };
+}
+
+TEST(Likeness, ScoresEachPictureOfTheFixtureAsItLooks) {
+  const LikenessTarget target = prepare_likeness(fixture_image());
+  for (const Case& c : cases()) {
+    const double score = likeness(target, c.picture);
+    EXPECT_GE(score, c.least) << c.name;
+    EXPECT_LE(score, c.most) << c.name;
+  }
+}
+
+TEST(Likeness, RanksTheShapeAboveItsMoveAboveABlockAboveNothing) {
+  const LikenessTarget target = prepare_likeness(fixture_image());
+  const std::vector<Case> all = cases();
+  // The own shape, its disc moved, a solid block, a blank: each strictly less alike.
+  const std::vector<std::size_t> ranked = {0, 3, 4, 5};
+  for (std::size_t i = 1; i < ranked.size(); ++i) {
+    EXPECT_GT(likeness(target, all[ranked[i - 1]].picture),
+              likeness(target, all[ranked[i]].picture))
+        << all[ranked[i - 1]].name << " against " << all[ranked[i]].name;
+  }
+  EXPECT_LT(likeness(target, all[6].picture), likeness(target, all[4].picture));
+}
+
+// The image's ground is paper: on white, on nothing, or dark (taken in negative), the same
+// shape in code is alike, and its inverse is not.
+TEST(Likeness, TakesTheGroundAsPaperWhateverItsColour) {
+  struct Ground {
+    std::string name;
+    Image image;
+    bool negative;
+  };
+  const std::vector<Ground> grounds = {
+      {"black on white", fixture_image(kBlack, kWhite), false},
+      {"black on nothing", fixture_image(kBlack, kClear), false},
+      {"white on black", fixture_image(kWhite, kBlack), true},
+      {"yellow on dark blue", fixture_image({250, 230, 80}, {10, 20, 90}), true},
+  };
+  const Picture shape =
+      cells(kColumns, kRows, [](double c, double r) { return fixture_ink(c, r); });
+  const Picture inverse = cells(
+      kColumns, kRows, [](double c, double r) { return in_outline(c, r) && !fixture_ink(c, r); });
+  for (const Ground& ground : grounds) {
+    const LikenessTarget target = prepare_likeness(ground.image);
+    EXPECT_EQ(target.negative, ground.negative) << ground.name;
+    EXPECT_GT(likeness(target, shape), 0.8) << ground.name;
+    EXPECT_LT(likeness(target, inverse), 0.2) << ground.name;
+  }
+}
+
+// An image of nothing but paper is like a blank picture and unlike any ink.
+TEST(Likeness, AnImageOfPaperIsLikeOnlyABlank) {
+  const LikenessTarget target =
+      prepare_likeness(painted_image(64, 64, [](int, int) { return kWhite; }));
+  EXPECT_TRUE(target.content.empty());
+  EXPECT_EQ(likeness(target, Picture{}), 1);
+  EXPECT_EQ(likeness(target, cells(4, 2, [](double, double) { return true; })), 0);
+}
+
+// A large image is prepared on a grid of at most about 2^18 samples, keeping its aspect and
+// its likeness.
+TEST(Likeness, PreparesALargeImageOnACoarserGrid) {
+  const Image large = painted_image(kColumns * 40, kRows * 80, [](int x, int y) {
+    return fixture_ink((x + 0.5) / 40, (y + 0.5) / 80) ? kBlack : kWhite;
+  });
+  const LikenessTarget target = prepare_likeness(large);
+  EXPECT_LE(static_cast<double>(target.width) * target.height, 1.1 * (1 << 18));
+  EXPECT_NEAR(static_cast<double>(target.width) / target.height, 1.0 * large.width / large.height,
+              0.05);
+  EXPECT_GT(likeness(target,
+                     cells(kColumns, kRows, [](double c, double r) { return fixture_ink(c, r); })),
+            0.9);
+}
+
+}  // namespace
+}  // namespace portrait
