@@ -18,6 +18,7 @@ namespace {
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kUnclipped = 1 << 20;
 
 volatile sig_atomic_t ending_signal = 0;
 
@@ -75,8 +76,7 @@ std::string fitted_frame(const std::string& frame, const std::vector<bool>& is_f
 }
 
 void watch_preview(const BuiltInTexts& texts, long first_clock, bool colour) {
-  int columns = 0, rows = 0;
-  if (!isatty(STDOUT_FILENO) || !terminal_size(STDOUT_FILENO, columns, rows)) {
+  if (!isatty(STDOUT_FILENO)) {
     throw PortraitError(
         "--watch: standard output is not a terminal; leave out --watch, or run "
         "it in one");
@@ -90,6 +90,8 @@ void watch_preview(const BuiltInTexts& texts, long first_clock, bool colour) {
   const time_t start = time(nullptr);
   bool written = write_all(kEnterScreen);
   while (written && !ending_signal) {
+    // A terminal that does not say its size is shown all of the program.
+    int columns = kUnclipped, rows = kUnclipped;
     terminal_size(STDOUT_FILENO, columns, rows);
     const long clock = first_clock + static_cast<long>(time(nullptr) - start);
     const std::string frame = run_program_logic(texts, clock).printed;
