@@ -821,5 +821,42 @@ TEST(Render, WritesTheProgramTooWithO) {
   EXPECT_NE(read_file(dir.file("p.html")).find("<pre>"), std::string::npos);
 }
 
+// The options a line of text names: its words that begin with a dash.
+std::vector<std::string> options_named(const std::string& line) {
+  std::vector<std::string> named;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(" ,\"=", at)) != std::string::npos) {
+    const std::size_t end = std::min(line.find_first_of(" ,\"", at), line.size());
+    const std::string word = line.substr(at, end - at);
+    if (word[0] == '-') named.push_back(word);
+    at = end;
+  }
+  std::sort(named.begin(), named.end());
+  return named;
+}
+
+TEST(Completion, CompletesTheOptionsOfHelp) {
+  const std::string help = portrait({"--help"}).out;
+  std::string listed;
+  bool listing = false;
+  for (std::size_t begin = 0, end; (end = help.find('\n', begin)) != std::string::npos;
+       begin = end + 1) {
+    const std::string line = help.substr(begin, end - begin);
+    if (line == "options:") {
+      listing = true;
+    } else if (listing && line.empty()) {
+      break;
+    } else if (listing && line.rfind("  -", 0) == 0) {
+      listed += " " + line.substr(2, line.find("  ", 2) - 2);
+    }
+  }
+  const std::string completion = read_file(kSource + "/packaging/portrait.bash-completion");
+  const std::size_t options = completion.find("local options=");
+  ASSERT_NE(options, std::string::npos);
+  const std::string line =
+      completion.substr(options + 14, completion.find('\n', options) - options - 14);
+  EXPECT_EQ(options_named(line), options_named(listed));
+}
+
 }  // namespace
 }  // namespace portrait
