@@ -9,8 +9,8 @@ on each, and writes
   OUT/corpus.md          the distribution of time (on one core) and peak memory, and a table:
                          built or not and why, width, rows, code/fill/blank cells, likeness
                          (from --verbose), time and peak memory, and vipsthumbnail's time on the same file
-  OUT/contact-sheet.png  each picture beside the program it became, drawn in a monospace
-                         font, fill in colour
+  OUT/contact-sheet.png  each picture beside the program it became, as `portrait --render`
+                         draws it
 
 usage: bench/corpus.py [--portrait build/portrait] [--out build/corpus] [--only NAME...]
                        [--gallery NAME... [--gallery-png PATH]] [--no-install]
@@ -195,34 +195,28 @@ def thumbnail(path, kind, height):
     return im.resize((width, height), Image.NEAREST if scale > 2 else Image.LANCZOS)
 
 
-def draw_program(text, fill, cell_width=4):
-    """The printed program in a monospace font, fill characters in colour."""
-    from PIL import Image, ImageDraw, ImageFont
-    lines = text.rstrip("\n").split("\n")
-    size = int(cell_width / 0.6 + 0.5)
-    font = ImageFont.truetype(FONT, size)
-    line_height = 2 * cell_width
-    columns = max(len(l) for l in lines)
-    im = Image.new("RGB", (columns * cell_width + 4, len(lines) * line_height + 4), "white")
-    d = ImageDraw.Draw(im)
-    i = 0
-    for r, line in enumerate(lines):
-        for c, ch in enumerate(line):
-            if ch != " ":
-                colour = (230, 110, 0) if i in fill else (0, 0, 0)
-                d.text((2 + c * cell_width, 2 + r * line_height - 1), ch, fill=colour, font=font)
-            i += 1
-        i += 1
-    return im
+def rendered_program(portrait, picture, cell_width):
+    """The program of the picture as `portrait --render` draws it (light, at clock 2), scaled
+    to cells `cell_width` pixels wide: what users get is what the team looks at."""
+    from PIL import Image
+    with tempfile.TemporaryDirectory() as work:
+        png = os.path.join(work, "program.png")
+        subprocess.run([portrait, picture, "--time", "2", "--light", "--render", png],
+                       capture_output=True, check=True)
+        drawn = Image.open(png).convert("RGB")
+    # --render's PNG cells are about 8 pixels wide.
+    scale = cell_width / 8.0
+    return drawn.resize((max(1, round(drawn.size[0] * scale)), max(1, round(drawn.size[1] * scale))),
+                        Image.LANCZOS)
 
 
-def contact_sheet(results, path, per_row=4, cell_width=4, tile_dir=None):
+def contact_sheet(results, path, portrait, per_row=4, cell_width=4, tile_dir=None):
     from PIL import Image, ImageDraw, ImageFont
     label_font = ImageFont.truetype(FONT, 12)
     tiles = []
     for r in results:
         if r["built"] and r["columns"] <= 400 and r["rows"] <= 200:
-            program = draw_program(r["text"], r["fill"], cell_width)
+            program = rendered_program(portrait, r["picture"], cell_width)
         elif r["built"]:
             program = Image.new("RGB", (320, 160), (255, 245, 220))
             ImageDraw.Draw(program).text((4, 4), f'{r["columns"]}x{r["rows"]}: too large to show',
@@ -331,12 +325,12 @@ def main():
                     f'{decode} | {r["peak"] / 1024:.0f} | {note} |\n')
     tiles = os.path.join(args.out, "tiles")
     os.makedirs(tiles, exist_ok=True)
-    contact_sheet(results, os.path.join(args.out, "contact-sheet.png"), args.per_row,
+    contact_sheet(results, os.path.join(args.out, "contact-sheet.png"), args.portrait, args.per_row,
                   tile_dir=tiles)
     if args.gallery:
         chosen = [r for name in args.gallery for r in results if r["name"] == name]
         contact_sheet(chosen, args.gallery_png or os.path.join(args.out, "gallery.png"),
-                      per_row=2)
+                      args.portrait, per_row=2)
     print(distribution(results))
     print(f"{len(built)} of {len(results)} built, "
           f"{sum(r['columns'] <= 80 for r in built)} within 80 columns; "

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "file_io.h"
 #include "image_writer_for_tests.h"
 #include "process.h"
+#include "render_look.h"
+#include "render_svg.h"
 #include "support/selfportrait.h"
 
 namespace portrait {
@@ -688,6 +692,353 @@ TEST(Command, VerboseTellsTheWidthTheHoldingAndTheLikeness) {
     EXPECT_GE(likeness, c.least_likeness) << c.picture;
     EXPECT_LE(likeness, 1.0) << c.picture;
   }
+}
+
+// --preview, --watch and --render: the program shown without a compiler, and drawn.
+
+// The path of `name` in PATH, or "" when it is not there.
+std::string tool_in_path(const std::string& name) {
+  const Outcome found = run_process({"sh", "-c", "command -v \"$0\" || true", name});
+  return found.out.empty() ? "" : found.out.substr(0, found.out.find('\n'));
+}
+
+// Runs portrait with `args` on a terminal (script(1)'s), `env` added; returns what the
+// terminal showed, without the carriage returns the terminal adds.
+Outcome portrait_on_terminal(const std::vector<std::string>& args,
+                             const std::vector<std::string>& env = {}) {
+  std::string command_line = "exec '" + sp::tools().portrait + "'";
+  for (const std::string& arg : args) command_line += " '" + arg + "'";
+  Command command;
+  command.argv = {"script", "-qefc", command_line, "/dev/null"};
+  command.env = env;
+  command.unset = {"NO_COLOR"};
+  Outcome outcome = run(command);
+  outcome.out.erase(std::remove(outcome.out.begin(), outcome.out.end(), '\r'), outcome.out.end());
+  return outcome;
+}
+
+TEST(Preview, PrintsWhatTheBuiltProgramPrintsAtTheSameClock) {
+  SP_NEED(sp::tools().faketime, "libfaketime");
+  sp::Scratch dir("preview");
+  const std::string clock_png = kSource + "/examples/clock.png";
+  for (const std::string& picture : {kPicture, clock_png}) {
+    for (const long clock : {2L, 777L}) {
+      const std::string time = std::to_string(clock);
+      const Outcome preview = portrait_in(dir.path(), {picture, "--preview", "--time", time});
+      ASSERT_EQ(preview.exit_status, 0) << preview.err;
+      // Nothing else is written: no program beside it.
+      EXPECT_EQ(run_process({"ls", "-A", dir.path()}).out, "");
+      ASSERT_EQ(portrait({picture, "-o", dir.file("p.cpp"), "--time", "0"}).exit_status, 0);
+      const Outcome built = run(sp::compile(sp::tools().cxx, {}, dir.file("p.cpp"), dir.file("p")));
+      ASSERT_EQ(built.exit_status, 0) << built.err;
+      EXPECT_TRUE(sp::same_text(preview.out, sp::printed_at(dir.file("p"), clock)))
+          << picture << " at " << clock;
+      run_process({"rm", dir.file("p.cpp"), dir.file("p")});
+    }
+  }
+}
+
+TEST(Preview, ColoursTheFillOnATerminalOnly) {
+  const std::string script = tool_in_path("script");
+  SP_NEED(script, "script (Debian package bsdutils)");
+  const std::string plain = portrait({kPicture, "--preview", "--time", "2"}).out;
+  const std::vector<std::size_t> fill =
+      sp::differing_positions(portrait({kPicture, "--preview", "--time", "0"}).out,
+                              portrait({kPicture, "--preview", "--time", "1023"}).out);
+  ASSERT_FALSE(fill.empty());
+  // On a terminal: the same text, with exactly the fill between the colour and the reset.
+  const Outcome shown = portrait_on_terminal({kPicture, "--preview", "--time", "2"});
+  ASSERT_EQ(shown.exit_status, 0) << shown.out;
+  const std::string start = "\x1b[33m", reset = "\x1b[0m";
+  std::string text;
+  std::vector<std::size_t> coloured;
+  bool in_colour = false;
+  for (std::size_t i = 0; i < shown.out.size();) {
+    if (shown.out.compare(i, start.size(), start) == 0) {
+      EXPECT_FALSE(in_colour) << "colour started twice at " << i;
+      in_colour = true;
+      i += start.size();
+    } else if (shown.out.compare(i, reset.size(), reset) == 0) {
+      in_colour = false;
+      i += reset.size();
+    } else {
+      if (in_colour) coloured.push_back(text.size());
+      text += shown.out[i++];
+    }
+  }
+  EXPECT_FALSE(in_colour) << "the colour is reset at the end";
+  EXPECT_TRUE(sp::same_text(text, plain));
+  EXPECT_EQ(coloured, fill);
+  // No colour where NO_COLOR is set, and where the output is no terminal.
+  const Outcome no_colour =
+      portrait_on_terminal({kPicture, "--preview", "--time", "2"}, {"NO_COLOR=1"});
+  EXPECT_TRUE(sp::same_text(no_colour.out, plain));
+  EXPECT_EQ(plain.find('\x1b'), std::string::npos);
+}
+
+TEST(Preview, WatchRestoresTheScreenOnCtrlC) {
+  const std::string script = tool_in_path("script");
+  SP_NEED(script, "script (Debian package bsdutils)");
+  SP_NEED(tool_in_path("timeout"), "timeout");
+  Command command;
+  command.argv = {
+      "script", "-qefc",
+      "timeout -s INT 2.5 '" + sp::tools().portrait + "' --watch '" + kPicture + "' --time 2",
+      "/dev/null"};
+  command.env = {"NO_COLOR=1"};
+  const Outcome outcome = run(command);
+  const std::string& out = outcome.out;
+  const std::size_t enter = out.find("\x1b[?1049h"), leave = out.rfind("\x1b[?1049l");
+  ASSERT_NE(enter, std::string::npos) << "enters the alternate screen";
+  ASSERT_NE(leave, std::string::npos) << "leaves it";
+  EXPECT_LT(enter, leave);
+  // It showed at least two seconds, the clock's palette changing: the fill of clock 2 ('=' '<')
+  // and of clock 3 ('A' '<').
+  std::size_t frames = 0;
+  for (std::size_t at = out.find("\x1b[H", enter); at < leave; at = out.find("\x1b[H", at + 1)) {
+    ++frames;
+  }
+  EXPECT_GE(frames, 2u);
+  EXPECT_NE(out.find("<A<A"), std::string::npos);
+  // Without a terminal it is refused.
+  const Outcome refused = portrait({"--watch", kPicture});
+  EXPECT_EQ(refused.exit_status, 2);
+  EXPECT_NE(refused.err.find("not a terminal"), std::string::npos) << refused.err;
+}
+
+// What `argv` said about a file, with its exit status: for the tools that open each format.
+Outcome opened_by(const std::vector<std::string>& argv) {
+  Command command;
+  command.argv = argv;
+  return run(command);
+}
+
+TEST(Render, EachFormatOpensInTheToolMadeForIt) {
+  sp::Scratch dir("render");
+  const std::string clock_png = kSource + "/examples/clock.png";
+  const struct {
+    std::string file;
+    std::vector<std::string> more;
+  } cases[] = {
+      {"dark.png", {}},
+      {"light.png", {"--light", "--plain"}},
+      {"still.svg", {}},
+      {"moving.svg", {"--frames", "32"}},
+      {"page.html", {}},
+      {"play.cast", {"--frames", "3"}},
+      {"tall.png", {"--cell-aspect", "3"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {clock_png, "--time", "2", "--render", dir.file(c.file)};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const Outcome made = portrait(args);
+    ASSERT_EQ(made.exit_status, 0) << c.file << ": " << made.err;
+    EXPECT_EQ(made.out, "") << "the picture instead of the program";
+  }
+  // The PNG decodes, one cell of DejaVu Sans Mono a character, and the cells' shape follows
+  // --cell-aspect.
+  for (const char* name : {"dark.png", "light.png", "tall.png"}) {
+    const Outcome header = opened_by({"vipsheader", "-f", "height", dir.file(name)});
+    EXPECT_EQ(header.exit_status, 0) << name << ": " << header.err;
+  }
+  const int dark_height =
+      std::stoi(opened_by({"vipsheader", "-f", "height", dir.file("dark.png")}).out);
+  const int tall_height =
+      std::stoi(opened_by({"vipsheader", "-f", "height", dir.file("tall.png")}).out);
+  EXPECT_GT(tall_height, dark_height * 5 / 4);
+  const std::string xmllint = tool_in_path("xmllint");
+  SP_NEED(xmllint, "xmllint (Debian package libxml2-utils)");
+  for (const char* name : {"still.svg", "moving.svg"}) {
+    const Outcome parsed = opened_by({xmllint, "--noout", dir.file(name)});
+    EXPECT_EQ(parsed.exit_status, 0) << name << ": " << parsed.err;
+    EXPECT_EQ(read_file(dir.file(name)).find("<script"), std::string::npos);
+  }
+  EXPECT_LE(read_file(dir.file("moving.svg")).size(), 1000000u) << "32 frames in at most 1 MB";
+  const Outcome page = opened_by({xmllint, "--html", "--noout", dir.file("page.html")});
+  EXPECT_EQ(page.exit_status, 0) << page.err;
+  EXPECT_EQ(page.err, "");
+  // The text of the page and of the still SVG is the program's, to select and copy.
+  const std::string program = portrait({clock_png, "--preview", "--time", "2"}).out;
+  const Outcome page_text =
+      opened_by({xmllint, "--html", "--xpath", "string(//pre)", dir.file("page.html")});
+  // (xmllint ends what it prints with a line end of its own.)
+  EXPECT_TRUE(sp::same_text(page_text.out, program + "\n"));
+  const std::string asciinema = tool_in_path("asciinema");
+  SP_NEED(asciinema, "asciinema");
+  // asciinema cat wants a terminal.
+  const Outcome played = opened_by(
+      {"script", "-qefc", asciinema + " cat '" + dir.file("play.cast") + "'", "/dev/null"});
+  EXPECT_EQ(played.exit_status, 0) << played.err;
+  EXPECT_NE(played.out.find("\x1b[H"), std::string::npos);
+}
+
+// A PNG file's pixels, decoded by libvips' command line into a portable pixmap.
+struct Screenshot {
+  int width = 0, height = 0;
+  std::string rgb;  // row by row, three bytes a pixel
+};
+Screenshot screenshot_pixels(const std::string& png, const std::string& ppm) {
+  EXPECT_EQ(run_process({"vips", "copy", png, ppm}).exit_status, 0);
+  const std::string bytes = read_file(ppm);
+  Screenshot shot;
+  // The header's words, past the comments libvips writes: P6, width, height, most.
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (words.size() < 4 && at < bytes.size()) {
+    if (bytes[at] == '#') {
+      at = bytes.find('\n', at);
+    } else if (std::isspace(static_cast<unsigned char>(bytes[at]))) {
+      ++at;
+    } else {
+      const std::size_t end = bytes.find_first_of(" \t\r\n", at);
+      words.push_back(bytes.substr(at, end - at));
+      at = end;
+    }
+  }
+  EXPECT_EQ(words.size(), 4u);
+  if (words.size() < 4) return shot;
+  shot.width = std::stoi(words[1]);
+  shot.height = std::stoi(words[2]);
+  shot.rgb = bytes.substr(at + 1);
+  return shot;
+}
+
+TEST(Render, AnimatedSvgPlaysInChromiumOnlyTheFillChanging) {
+  const std::string chromium = tool_in_path("chromium");
+  SP_NEED(chromium, "chromium");
+  sp::Scratch dir("render");
+  const std::string svg = dir.file("moving.svg");
+  ASSERT_EQ(portrait({kPicture, "--time", "2", "--render", svg, "--frames", "4"}).exit_status, 0);
+  // Chromium's virtual time plays the animation for the budget, then it is shot.
+  std::vector<Screenshot> shots;
+  for (const char* budget : {"500", "1500"}) {
+    const std::string profile = dir.file(std::string("profile") + budget);
+    const std::string png = dir.file(std::string("shot") + budget + ".png");
+    std::vector<std::string> argv = {chromium,
+                                     "--headless",
+                                     "--disable-gpu",
+                                     "--disable-quic",
+                                     "--no-first-run",
+                                     "--disable-background-networking",
+                                     "--disable-component-update",
+                                     "--disable-sync",
+                                     "--user-data-dir=" + profile,
+                                     "--hide-scrollbars",
+                                     "--window-size=800,1000",
+                                     std::string("--virtual-time-budget=") + budget,
+                                     "--screenshot=" + png,
+                                     "file://" + svg};
+    if (geteuid() == 0) argv.insert(argv.begin() + 1, "--no-sandbox");
+    const Outcome shot = opened_by(argv);
+    ASSERT_EQ(shot.exit_status, 0) << shot.err;
+    shots.push_back(screenshot_pixels(png, png + ".ppm"));
+  }
+  ASSERT_EQ(shots[0].rgb.size(), shots[1].rgb.size());
+  // Every pixel that changed lies in a fill cell, or beside one where a glyph's edge spills.
+  const std::string first = portrait({kPicture, "--preview", "--time", "2"}).out;
+  const std::vector<std::size_t> fill =
+      sp::differing_positions(first, portrait({kPicture, "--preview", "--time", "1023"}).out);
+  std::vector<std::vector<bool>> is_fill;
+  for (std::size_t begin = 0, end; (end = first.find('\n', begin)) != std::string::npos;
+       begin = end + 1) {
+    is_fill.emplace_back(end - begin, false);
+    for (std::size_t at : fill) {
+      if (at >= begin && at < end) is_fill.back()[at - begin] = true;
+    }
+  }
+  int columns = 0;
+  for (const auto& row : is_fill) columns = std::max(columns, static_cast<int>(row.size()));
+  RenderLook look;
+  const CellGeometry cells = svg_geometry(columns, static_cast<int>(is_fill.size()), look);
+  auto fill_near = [&](int x, int y) {
+    const int row = static_cast<int>(std::floor((y - cells.margin) / cells.cell_height));
+    const int column = static_cast<int>(std::floor((x - cells.margin) / cells.cell_width));
+    if (row < 0 || row >= static_cast<int>(is_fill.size())) return false;
+    for (int c = column - 1; c <= column + 1; ++c) {
+      if (c >= 0 && c < static_cast<int>(is_fill[row].size()) && is_fill[row][c]) return true;
+    }
+    return false;
+  };
+  std::size_t changed = 0, astray = 0;
+  for (int y = 0; y < shots[0].height; ++y) {
+    for (int x = 0; x < shots[0].width; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * shots[0].width + x) * 3;
+      if (shots[0].rgb.compare(at, 3, shots[1].rgb, at, 3) == 0) continue;
+      ++changed;
+      if (!fill_near(x, y)) ++astray;
+    }
+  }
+  EXPECT_GT(changed, 100u) << "the fill changed from one second to the next";
+  EXPECT_EQ(astray, 0u) << "pixels that changed outside the fill";
+}
+
+TEST(Render, RefusesWhatItCannotDraw) {
+  sp::Scratch dir("render");
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{kPicture, "--render", dir.file("out.txt")}, "--render wants a file ending in"},
+      {{kPicture, "--frames", "4"}, "--frames wants --render with a .svg or .cast"},
+      {{kPicture, "--render", dir.file("a.png"), "--frames", "4"}, "--frames wants"},
+      {{kPicture, "--preview", "--cell-aspect", "9"}, "--cell-aspect wants a number from 0.5"},
+      {{kPicture, "--render", dir.path()}, "--render wants"},
+  };
+  for (const auto& c : cases) {
+    const Outcome result = portrait(c.args);
+    EXPECT_EQ(result.exit_status, 2) << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+  }
+  EXPECT_EQ(run_process({"ls", "-A", dir.path()}).out, "");
+}
+
+// --render beside -o writes both; alone, only the picture.
+TEST(Render, WritesTheProgramTooWithO) {
+  sp::Scratch dir("render");
+  ASSERT_EQ(
+      portrait({kPicture, "--time", "2", "--render", dir.file("p.html"), "-o", dir.file("p.cpp")})
+          .exit_status,
+      0);
+  EXPECT_EQ(read_file(dir.file("p.cpp")), read_file(kSource + "/selfportrait.cpp"));
+  EXPECT_NE(read_file(dir.file("p.html")).find("<pre>"), std::string::npos);
+}
+
+// The options a line of text names: its words that begin with a dash.
+std::vector<std::string> options_named(const std::string& line) {
+  std::vector<std::string> named;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(" ,\"=", at)) != std::string::npos) {
+    const std::size_t end = std::min(line.find_first_of(" ,\"", at), line.size());
+    const std::string word = line.substr(at, end - at);
+    if (word[0] == '-') named.push_back(word);
+    at = end;
+  }
+  std::sort(named.begin(), named.end());
+  return named;
+}
+
+TEST(Completion, CompletesTheOptionsOfHelp) {
+  const std::string help = portrait({"--help"}).out;
+  std::string listed;
+  bool listing = false;
+  for (std::size_t begin = 0, end; (end = help.find('\n', begin)) != std::string::npos;
+       begin = end + 1) {
+    const std::string line = help.substr(begin, end - begin);
+    if (line == "options:") {
+      listing = true;
+    } else if (listing && line.empty()) {
+      break;
+    } else if (listing && line.rfind("  -", 0) == 0) {
+      listed += " " + line.substr(2, line.find("  ", 2) - 2);
+    }
+  }
+  const std::string completion = read_file(kSource + "/packaging/portrait.bash-completion");
+  const std::size_t options = completion.find("local options=");
+  ASSERT_NE(options, std::string::npos);
+  const std::string line =
+      completion.substr(options + 14, completion.find('\n', options) - options - 14);
+  EXPECT_EQ(options_named(line), options_named(listed));
 }
 
 }  // namespace
