@@ -171,7 +171,6 @@ class ImageFit {
   ImageFit(const Image& image, const std::string& path, const ReadableLogic& logic,
            const FitOptions& options, const LayoutOptions& layout)
       : path_(path),
-        logic_(logic),
         options_(options),
         layout_(layout),
         least_(least_code_cells(logic)),
@@ -373,7 +372,6 @@ class ImageFit {
   }
 
   const std::string& path_;
-  const ReadableLogic& logic_;
   const FitOptions& options_;
   const LayoutOptions& layout_;
   const std::size_t least_;
