@@ -143,10 +143,13 @@ Image read_raster(const std::string& bytes, const std::string& path, const ReadO
     return decode_shrunk(image.get(), box_factor(width, height, box_width, box_height), path,
                          format);
   }
+  // The thumbnail hands its fail_on to the loader only through the option string (libvips 8.14
+  // drops the argument): without it a truncated JPEG decodes to grey with no error.
   VipsImageRef thumbnail;
   if (vips().vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), thumbnail.out(),
                                    box_width, "height", box_height, "size", VIPS_SIZE_DOWN,
-                                   "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+                                   "fail_on", VIPS_FAIL_ON_ERROR, "option_string", "fail_on=error",
+                                   nullptr) != 0) {
     fail_damaged(path, format);
   }
   return decode_shrunk(thumbnail.get(), 1, path, format);
