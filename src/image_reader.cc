@@ -53,7 +53,7 @@ std::string vips_reason() {
 // Throws the error for a file libvips could not decode, with libvips' reason.
 [[noreturn]] void fail_damaged(const std::string& path, const std::string& format) {
   throw PortraitError(
-      path + ": the " + format + " data cannot be read (" + vips_reason() +
+      printable(path) + ": the " + format + " data cannot be read (" + printable(vips_reason()) +
       "); the file may be damaged, cut short or made to do harm: re-save it, or convert it "
       "to PNG");
 }
@@ -62,8 +62,8 @@ std::string vips_reason() {
 void check_pixel_count(const std::string& path, const std::string& format, std::int64_t width,
                        std::int64_t height, std::int64_t max_pixels) {
   if (width * height > max_pixels) {
-    throw PortraitError(path + ": the " + format + " claims " + std::to_string(width) + "x" +
-                        std::to_string(height) + " pixels, more than the " +
+    throw PortraitError(printable(path) + ": the " + format + " claims " + std::to_string(width) +
+                        "x" + std::to_string(height) + " pixels, more than the " +
                         std::to_string(max_pixels) +
                         " allowed; scale it down first, or raise --max-pixels");
   }
@@ -76,8 +76,9 @@ void to_srgb_bytes(VipsImage* decoded, VipsImageRef& out, const std::string& pat
   if (vips().vips_colourspace(decoded, srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0 ||
       vips().vips_cast_uchar(srgb.get(), bytes.out(), nullptr) != 0 ||
       vips().vips_image_get_bands(bytes.get()) < 3) {
-    throw PortraitError(path + ": the " + format + "'s colours cannot be turned into sRGB (" +
-                        vips_reason() + "); convert it to an RGB or greyscale PNG");
+    throw PortraitError(printable(path) + ": the " + format +
+                        "'s colours cannot be turned into sRGB (" + printable(vips_reason()) +
+                        "); convert it to an RGB or greyscale PNG");
   }
   const int bands = std::min(vips().vips_image_get_bands(bytes.get()), 4);
   if (vips().vips_extract_band(bytes.get(), out.out(), 0, "n", bands, nullptr) != 0) {
@@ -161,7 +162,8 @@ Image read_raster(const std::string& bytes, const std::string& path, const ReadO
 Image read_svg(const std::string& bytes, const std::string& path, const ReadOptions& options) {
   const std::string reference = outside_svg_reference(bytes);
   if (!reference.empty()) {
-    throw PortraitError(path + ": the SVG refers to something outside it (" + reference +
+    throw PortraitError(printable(path) + ": the SVG refers to something outside it (" +
+                        printable(reference) +
                         "); the builder reads nothing but the picture: embed it as a data: URL "
                         "or remove it");
   }
@@ -215,7 +217,7 @@ bool is_image_file(const std::string& bytes) {
 Image read_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
   const std::string formats = std::string(" (") + kReadableFormats + ")";
   if (bytes.empty()) {
-    throw PortraitError(path + ": the file is empty; give an image" + formats +
+    throw PortraitError(printable(path) + ": the file is empty; give an image" + formats +
                         " or a text picture");
   }
   switch (image_format(bytes)) {
@@ -228,7 +230,7 @@ Image read_image(const std::string& bytes, const std::string& path, const ReadOp
     case ImageFormat::kNone:
       break;
   }
-  throw PortraitError(path + ": not an image in a format the builder reads" + formats +
+  throw PortraitError(printable(path) + ": not an image in a format the builder reads" + formats +
                       ", nor a text picture; convert it to PNG");
 }
 

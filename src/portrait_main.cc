@@ -66,8 +66,14 @@ const char kUsage[] =
     "Exit status: 0 on success, 1 when --check fails, 2 for bad input or usage, a\n"
     "picture that cannot hold the program, or output that cannot be written.\n";
 
+// Prints a message on standard error, every byte a terminal would act on escaped: messages
+// quote file names, arguments and bytes of the picture.
+void report(const std::string& message) {
+  std::fprintf(stderr, "portrait: %s\n", portrait::printable(message).c_str());
+}
+
 [[noreturn]] void usage_error(const std::string& message) {
-  std::fprintf(stderr, "portrait: %s (see portrait --help)\n", message.c_str());
+  report(message + " (see portrait --help)");
   std::exit(2);
 }
 
@@ -193,12 +199,12 @@ int run_portrait(int argc, char** argv, std::string& doing) {
     const std::string picture = portrait::read_file(picture_path);
     doing = "building the program from " + picture_path;
     const portrait::Portrait made = portrait::make_portrait(picture, picture_path, logic, options);
-    if (!made.note.empty()) std::fprintf(stderr, "portrait: %s\n", made.note.c_str());
+    if (!made.note.empty()) report(made.note);
     built = made.program;
   } catch (const portrait::UsageError& error) {
     usage_error(error.what());
   } catch (const portrait::PortraitError& error) {
-    std::fprintf(stderr, "portrait: %s\n", error.what());
+    report(error.what());
     return 2;
   }
   if (check) {
@@ -210,7 +216,7 @@ int run_portrait(int argc, char** argv, std::string& doing) {
                                     portrait::compiler_command(std::getenv("CC"), "cc"),
                                     portrait::Language::kC);
     } catch (const portrait::PortraitError& error) {
-      std::fprintf(stderr, "portrait: --check: %s; nothing was written\n", error.what());
+      report(std::string("--check: ") + error.what() + "; nothing was written");
       return 1;
     }
   }
@@ -222,7 +228,7 @@ int run_portrait(int argc, char** argv, std::string& doing) {
       portrait::write_file_atomically(output_path, built.source, inputs);
     }
   } catch (const portrait::PortraitError& error) {
-    std::fprintf(stderr, "portrait: %s\n", error.what());
+    report(error.what());
     return 2;
   }
   return 0;
@@ -233,9 +239,7 @@ int main(int argc, char** argv) {
   try {
     return run_portrait(argc, argv, doing);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr,
-                 "portrait: out of memory while %s; give a smaller picture, or free memory\n",
-                 doing.c_str());
+    report("out of memory while " + doing + "; give a smaller picture, or free memory");
     return 2;
   }
 }
