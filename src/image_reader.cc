@@ -156,6 +156,24 @@ Image read_raster(const std::string& bytes, const std::string& path, const ReadO
   return decode_shrunk(thumbnail.get(), 1, path, format);
 }
 
+// Throws when the SVG's width or height is more than libvips can size: it reads such a side as
+// 1 pixel, and so does the SVG at a thousandth of its size only where the side is really small.
+void check_svg_sides(const std::string& bytes, const std::string& path) {
+  VipsImageRef small;
+  if (vips().vips_svgload_buffer(const_cast<char*>(bytes.data()), bytes.size(), small.out(),
+                                 "scale", 0.001, "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+    fail_damaged(path, "SVG");
+  }
+  const long long side = 1000LL * std::max(vips().vips_image_get_width(small.get()),
+                                           vips().vips_image_get_height(small.get()));
+  if (side > VIPS_MAX_COORD) {
+    throw PortraitError(printable(path) + ": the SVG is about " + std::to_string(side) +
+                        " pixels across, more than the " + std::to_string(VIPS_MAX_COORD) +
+                        " libvips can read; give it a smaller width and height (its viewBox "
+                        "keeps the drawing)");
+  }
+}
+
 // An SVG rasterised by librsvg to fit the box, after making sure it refers to nothing outside
 // itself (libvips reads it from memory, with no base to resolve references against, and keeps
 // librsvg's limits on the XML, but a picture with a part missing is no picture to build).
@@ -174,6 +192,7 @@ Image read_svg(const std::string& bytes, const std::string& path, const ReadOpti
   }
   const int width = vips().vips_image_get_width(header.get());
   const int height = vips().vips_image_get_height(header.get());
+  if (width == 1 || height == 1) check_svg_sides(bytes, path);
   int box_width = 0, box_height = 0;
   target_box(options, width, height, box_width, box_height);
   const double scale = std::clamp(

@@ -266,6 +266,11 @@ TEST(ReadImage, RefusesHostileAndBrokenFilesInOneLine) {
       {cut_in_half(grey_png(512, 512, ".jpg")), "the JPEG data cannot be read", "re-save it", box},
       {cut_in_half(grey_png(512, 512, ".webp")), "the WebP data cannot be read", "re-save it", box},
       {nested, "the SVG data cannot be read", "re-save it", {}},
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000000\" height=\"10\">"
+       "<rect width=\"10000000\" height=\"10\"/></svg>",
+       "the SVG is about 20000000 pixels across, more than the 10000000 libvips can read",
+       "give it a smaller width and height",
+       {}},
       {outside,
        "the SVG refers to something outside it (http://127.0.0.1:9/a.png)",
        "embed it as a data: URL or remove it",
