@@ -2,14 +2,14 @@
 # Builds everything and runs every test. On a Debian machine it first installs
 # what is missing: the compilers, CMake and Ninja, GoogleTest, libvips (which
 # reads the images), and the
-# tools the tests use (libfaketime, valgrind, clang's sanitizer runtime; for
+# tools the tests use (libfaketime, valgrind, strace, clang's sanitizer runtime; for
 # the package and the manual: dpkg-dev and file for CPack's dependencies,
 # lintian, mandoc and man-db; for the portability matrix tcc, musl, the 32-bit
 # libraries, a big-endian cross compiler and qemu to run what it builds).
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="cmake g++ clang ninja-build pkg-config libgtest-dev libvips-dev faketime valgrind libclang-rt-dev
+packages="cmake g++ clang ninja-build pkg-config libgtest-dev libvips-dev faketime valgrind strace libclang-rt-dev
 dpkg-dev file lintian mandoc man-db"
 # The unversioned gcc-multilib conflicts with every cross compiler; the
 # versioned packages give -m32 all the same.

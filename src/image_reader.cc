@@ -9,7 +9,6 @@
 #include "error.h"
 #include "image_formats.h"
 #include "pnm_reader.h"
-#include "svg_references.h"
 #include "vips_library.h"
 
 namespace portrait {
@@ -174,17 +173,12 @@ void check_svg_sides(const std::string& bytes, const std::string& path) {
   }
 }
 
-// An SVG rasterised by librsvg to fit the box, after making sure it refers to nothing outside
-// itself (libvips reads it from memory, with no base to resolve references against, and keeps
-// librsvg's limits on the XML, but a picture with a part missing is no picture to build).
+// An SVG rasterised by librsvg to fit the box. It loads nothing the SVG refers to: libvips hands
+// it the bytes with no base address to resolve a reference against, so an image, a style sheet,
+// an XInclude or an external entity named in it is left out (tests/portrait_command_test.cc
+// traces the builder to show it opens and connects to nothing), and keeps librsvg's limits on
+// the XML.
 Image read_svg(const std::string& bytes, const std::string& path, const ReadOptions& options) {
-  const std::string reference = outside_svg_reference(bytes);
-  if (!reference.empty()) {
-    throw PortraitError(printable(path) + ": the SVG refers to something outside it (" +
-                        printable(reference) +
-                        "); the builder reads nothing but the picture: embed it as a data: URL "
-                        "or remove it");
-  }
   VipsImageRef header;
   if (vips().vips_svgload_buffer(const_cast<char*>(bytes.data()), bytes.size(), header.out(),
                                  "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {

@@ -232,9 +232,6 @@ TEST(ReadImage, RefusesHostileAndBrokenFilesInOneLine) {
   nested +=
       "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
       "<text>&k;</text></svg>\n";
-  const std::string outside =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
-      "<image href=\"http://127.0.0.1:9/a.png\" width=\"10\" height=\"10\"/></svg>";
   ReadOptions small;
   small.max_pixels = 10000;
   ReadOptions box;  // shrunk on load, as the builder reads
@@ -270,10 +267,6 @@ TEST(ReadImage, RefusesHostileAndBrokenFilesInOneLine) {
        "<rect width=\"10000000\" height=\"10\"/></svg>",
        "the SVG is about 20000000 pixels across, more than the 10000000 libvips can read",
        "give it a smaller width and height",
-       {}},
-      {outside,
-       "the SVG refers to something outside it (http://127.0.0.1:9/a.png)",
-       "embed it as a data: URL or remove it",
        {}},
       {"BM\x3a\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00"s,  // a BMP, no format of ours
        "not an image in a format the builder reads",
