@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     if (is_image_file(bytes)) {
       const Image image = read_image(bytes, "fuzz.img", box);
-      require(image.width <= box.width && image.height <= box.height);
+      // Averaged in whole boxes, an image may keep up to twice the box (see box_factor).
+      require(image.width < 2 * box.width && image.height < 2 * box.height);
       convert_for_fuzzing(image, size);
     } else {
       const Picture picture = parse_text_picture(bytes, "fuzz.txt");
