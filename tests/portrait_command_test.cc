@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -518,6 +519,10 @@ Outcome traced_portrait(const std::string& dir, const std::string& trace,
                   picture,
                   "--time",
                   "2"};
+  // The leak checker of a sanitized build cannot run under a tracer; the rest of it can.
+  const char* leaks = std::getenv("LSAN_OPTIONS");
+  command.env = {std::string("LSAN_OPTIONS=") + (leaks ? leaks : "") + ":detect_leaks=0",
+                 "ASAN_OPTIONS=detect_leaks=0"};
   return run(command);
 }
 
