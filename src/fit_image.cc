@@ -388,10 +388,22 @@ class ImageFit {
   } too_large_;  // the first attempt too large to search, if any
 };
 
+// Throws when every pixel of the image is transparent enough to be ground: there is nothing to
+// draw, and a plate of code cut around nothing is no picture of it.
+void check_something_visible(const Image& image, const std::string& path) {
+  for (const float alpha : image.alpha) {
+    if (alpha >= kTransparent) return;
+  }
+  throw PortraitError(printable(path) +
+                      ": the image is transparent everywhere, so there is nothing to draw; give a "
+                      "picture with something visible in it");
+}
+
 }  // namespace
 
 FittedImage fit_image(const Image& image, const std::string& path, const ReadableLogic& logic,
                       const FitOptions& options, const LayoutOptions& layout) {
+  check_something_visible(image, path);
   ImageFit fit(image, path, logic, options, layout);
   FittedImage fitted = options.columns > 0 ? fit.at_given_width() : fit.narrowest();
   fitted.likeness = likeness(prepare_likeness(image), fitted.picture);

@@ -74,5 +74,31 @@ TEST(FitImage, ChoosesTheNarrowestWidthThatHolds) {
   }
 }
 
+// An image with nothing visible is refused, in every way of drawing, rather than drawn as a
+// plate of code around nothing; one faint but visible pixel is enough to draw.
+TEST(FitImage, RefusesAnImageWithNothingVisible) {
+  Image clear;
+  clear.width = clear.height = 40;
+  clear.luminance.assign(1600, 0.0f);
+  clear.alpha.assign(1600, 0.05f);
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
+  FitOptions inverted, at_width;
+  inverted.cells.invert = true;
+  at_width.columns = 60;
+  for (const FitOptions& options : {FitOptions{}, inverted, at_width}) {
+    try {
+      fit_image(clear, "clear.png", logic, options);
+      ADD_FAILURE() << "an invisible image was drawn";
+    } catch (const PortraitError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "clear.png: the image is transparent everywhere, so there is nothing to draw; "
+                "give a picture with something visible in it");
+    }
+  }
+  Image faint = clear;
+  faint.alpha[820] = 0.5f;
+  EXPECT_NO_THROW(fit_image(faint, "faint.png", logic, FitOptions{}));
+}
+
 }  // namespace
 }  // namespace portrait

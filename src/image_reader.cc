@@ -9,7 +9,6 @@
 #include "error.h"
 #include "image_formats.h"
 #include "pnm_reader.h"
-#include "svg_references.h"
 #include "vips_library.h"
 
 namespace portrait {
@@ -53,7 +52,7 @@ std::string vips_reason() {
 // Throws the error for a file libvips could not decode, with libvips' reason.
 [[noreturn]] void fail_damaged(const std::string& path, const std::string& format) {
   throw PortraitError(
-      path + ": the " + format + " data cannot be read (" + vips_reason() +
+      printable(path) + ": the " + format + " data cannot be read (" + printable(vips_reason()) +
       "); the file may be damaged, cut short or made to do harm: re-save it, or convert it "
       "to PNG");
 }
@@ -62,8 +61,8 @@ std::string vips_reason() {
 void check_pixel_count(const std::string& path, const std::string& format, std::int64_t width,
                        std::int64_t height, std::int64_t max_pixels) {
   if (width * height > max_pixels) {
-    throw PortraitError(path + ": the " + format + " claims " + std::to_string(width) + "x" +
-                        std::to_string(height) + " pixels, more than the " +
+    throw PortraitError(printable(path) + ": the " + format + " claims " + std::to_string(width) +
+                        "x" + std::to_string(height) + " pixels, more than the " +
                         std::to_string(max_pixels) +
                         " allowed; scale it down first, or raise --max-pixels");
   }
@@ -76,8 +75,9 @@ void to_srgb_bytes(VipsImage* decoded, VipsImageRef& out, const std::string& pat
   if (vips().vips_colourspace(decoded, srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0 ||
       vips().vips_cast_uchar(srgb.get(), bytes.out(), nullptr) != 0 ||
       vips().vips_image_get_bands(bytes.get()) < 3) {
-    throw PortraitError(path + ": the " + format + "'s colours cannot be turned into sRGB (" +
-                        vips_reason() + "); convert it to an RGB or greyscale PNG");
+    throw PortraitError(printable(path) + ": the " + format +
+                        "'s colours cannot be turned into sRGB (" + printable(vips_reason()) +
+                        "); convert it to an RGB or greyscale PNG");
   }
   const int bands = std::min(vips().vips_image_get_bands(bytes.get()), 4);
   if (vips().vips_extract_band(bytes.get(), out.out(), 0, "n", bands, nullptr) != 0) {
@@ -143,25 +143,42 @@ Image read_raster(const std::string& bytes, const std::string& path, const ReadO
     return decode_shrunk(image.get(), box_factor(width, height, box_width, box_height), path,
                          format);
   }
+  // The thumbnail hands its fail_on to the loader only through the option string (libvips 8.14
+  // drops the argument): without it a truncated JPEG decodes to grey with no error.
   VipsImageRef thumbnail;
   if (vips().vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), thumbnail.out(),
                                    box_width, "height", box_height, "size", VIPS_SIZE_DOWN,
-                                   "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+                                   "fail_on", VIPS_FAIL_ON_ERROR, "option_string", "fail_on=error",
+                                   nullptr) != 0) {
     fail_damaged(path, format);
   }
   return decode_shrunk(thumbnail.get(), 1, path, format);
 }
 
-// An SVG rasterised by librsvg to fit the box, after making sure it refers to nothing outside
-// itself (libvips reads it from memory, with no base to resolve references against, and keeps
-// librsvg's limits on the XML, but a picture with a part missing is no picture to build).
-Image read_svg(const std::string& bytes, const std::string& path, const ReadOptions& options) {
-  const std::string reference = outside_svg_reference(bytes);
-  if (!reference.empty()) {
-    throw PortraitError(path + ": the SVG refers to something outside it (" + reference +
-                        "); the builder reads nothing but the picture: embed it as a data: URL "
-                        "or remove it");
+// Throws when the SVG's width or height is more than libvips can size: it reads such a side as
+// 1 pixel, and so does the SVG at a thousandth of its size only where the side is really small.
+void check_svg_sides(const std::string& bytes, const std::string& path) {
+  VipsImageRef small;
+  if (vips().vips_svgload_buffer(const_cast<char*>(bytes.data()), bytes.size(), small.out(),
+                                 "scale", 0.001, "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+    fail_damaged(path, "SVG");
   }
+  const long long side = 1000LL * std::max(vips().vips_image_get_width(small.get()),
+                                           vips().vips_image_get_height(small.get()));
+  if (side > VIPS_MAX_COORD) {
+    throw PortraitError(printable(path) + ": the SVG is about " + std::to_string(side) +
+                        " pixels across, more than the " + std::to_string(VIPS_MAX_COORD) +
+                        " libvips can read; give it a smaller width and height (its viewBox "
+                        "keeps the drawing)");
+  }
+}
+
+// An SVG rasterised by librsvg to fit the box. It loads nothing the SVG refers to: libvips hands
+// it the bytes with no base address to resolve a reference against, so an image, a style sheet,
+// an XInclude or an external entity named in it is left out (tests/portrait_command_test.cc
+// traces the builder to show it opens and connects to nothing), and keeps librsvg's limits on
+// the XML.
+Image read_svg(const std::string& bytes, const std::string& path, const ReadOptions& options) {
   VipsImageRef header;
   if (vips().vips_svgload_buffer(const_cast<char*>(bytes.data()), bytes.size(), header.out(),
                                  "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
@@ -169,6 +186,7 @@ Image read_svg(const std::string& bytes, const std::string& path, const ReadOpti
   }
   const int width = vips().vips_image_get_width(header.get());
   const int height = vips().vips_image_get_height(header.get());
+  if (width == 1 || height == 1) check_svg_sides(bytes, path);
   int box_width = 0, box_height = 0;
   target_box(options, width, height, box_width, box_height);
   const double scale = std::clamp(
@@ -212,7 +230,7 @@ bool is_image_file(const std::string& bytes) {
 Image read_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
   const std::string formats = std::string(" (") + kReadableFormats + ")";
   if (bytes.empty()) {
-    throw PortraitError(path + ": the file is empty; give an image" + formats +
+    throw PortraitError(printable(path) + ": the file is empty; give an image" + formats +
                         " or a text picture");
   }
   switch (image_format(bytes)) {
@@ -225,7 +243,7 @@ Image read_image(const std::string& bytes, const std::string& path, const ReadOp
     case ImageFormat::kNone:
       break;
   }
-  throw PortraitError(path + ": not an image in a format the builder reads" + formats +
+  throw PortraitError(printable(path) + ": not an image in a format the builder reads" + formats +
                       ", nor a text picture; convert it to PNG");
 }
 

@@ -29,8 +29,8 @@ bool is_image_file(const std::string& bytes);
 // Decodes an image held in memory, shrunk on load to options' box; path only names it in
 // error messages. Animated images give their first frame. Throws PortraitError, with one line
 // saying what was wrong and what to do, for an empty file, a format the builder does not read,
-// an image over options.max_pixels, an SVG that refers to anything outside itself, and any
-// damaged or truncated file.
+// an image over options.max_pixels, an SVG wider or taller than libvips can size, and any
+// damaged or truncated file. An SVG's references to anything outside it are left out, unread.
 Image read_image(const std::string& bytes, const std::string& path,
                  const ReadOptions& options = {});
 

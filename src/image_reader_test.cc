@@ -232,11 +232,14 @@ TEST(ReadImage, RefusesHostileAndBrokenFilesInOneLine) {
   nested +=
       "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
       "<text>&k;</text></svg>\n";
-  const std::string outside =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
-      "<image href=\"http://127.0.0.1:9/a.png\" width=\"10\" height=\"10\"/></svg>";
   ReadOptions small;
   small.max_pixels = 10000;
+  ReadOptions box;  // shrunk on load, as the builder reads
+  box.width = 64;
+  box.height = 256;
+  const auto cut_in_half = [](const std::string& bytes) {
+    return bytes.substr(0, bytes.size() / 2);
+  };
   struct Case {
     std::string bytes;
     std::string message_start;  // after "path: "
@@ -256,10 +259,14 @@ TEST(ReadImage, RefusesHostileAndBrokenFilesInOneLine) {
       {"\xff\xd8\xff\xd9"s, "the JPEG data cannot be read", "re-save it", {}},
       {grey_png(64, 64).substr(0, 50), "the PNG data cannot be read", "re-save it", {}},
       {grey_png(64, 64, ".jpg").substr(0, 200), "the JPEG data cannot be read", "re-save it", {}},
+      {cut_in_half(grey_png(512, 512, ".jpg")), "the JPEG data cannot be read", "re-save it", {}},
+      {cut_in_half(grey_png(512, 512, ".jpg")), "the JPEG data cannot be read", "re-save it", box},
+      {cut_in_half(grey_png(512, 512, ".webp")), "the WebP data cannot be read", "re-save it", box},
       {nested, "the SVG data cannot be read", "re-save it", {}},
-      {outside,
-       "the SVG refers to something outside it (http://127.0.0.1:9/a.png)",
-       "embed it as a data: URL or remove it",
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000000\" height=\"10\">"
+       "<rect width=\"10000000\" height=\"10\"/></svg>",
+       "the SVG is about 20000000 pixels across, more than the 10000000 libvips can read",
+       "give it a smaller width and height",
        {}},
       {"BM\x3a\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00"s,  // a BMP, no format of ours
        "not an image in a format the builder reads",

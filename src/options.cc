@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "error.h"
+
 namespace portrait {
 
 namespace {
@@ -149,8 +151,12 @@ const char* usage_text() { return kUsageText; }
 
 const char* version_text() { return kVersionText; }
 
+void report(const std::string& message) {
+  std::fprintf(stderr, "portrait: %s\n", printable(message).c_str());
+}
+
 void usage_error(const std::string& message) {
-  std::fprintf(stderr, "portrait: %s (see portrait --help)\n", message.c_str());
+  report(message + " (see portrait --help)");
   std::exit(2);
 }
 

@@ -36,6 +36,10 @@ const char* usage_text();
 // The text of --version: the version and the licence.
 const char* version_text();
 
+// Prints "portrait: MESSAGE" on standard error, every byte a terminal would act on escaped:
+// messages quote file names, arguments and bytes of the picture.
+void report(const std::string& message);
+
 // Prints "portrait: MESSAGE (see portrait --help)" to standard error and exits with status 2.
 [[noreturn]] void usage_error(const std::string& message);
 

@@ -48,6 +48,9 @@ Portrait portrait_of_text_picture(const std::string& contents, const std::string
               likeness(prepare_likeness(picture_to_image(picture)), picture)};
     } catch (const PictureTooSmall&) {
       // Too few code cells as drawn: drawn larger, it may hold the program.
+    } catch (const PortraitError& error) {
+      // The layout says where in the picture it failed; the message names the picture too.
+      throw PortraitError(printable(path) + ": " + error.what());
     }
   }
   FitOptions fit = options.fit;

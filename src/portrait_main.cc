@@ -92,16 +92,18 @@ int run_portrait(int argc, char** argv, std::string& doing) {
         from_standard_input ? portrait::read_standard_input() : portrait::read_file(picture_path);
     doing = "building the program from " + picture_path;
     const portrait::Portrait made = portrait::make_portrait(picture, picture_path, logic, options);
-    if (!made.note.empty()) std::fprintf(stderr, "portrait: %s\n", made.note.c_str());
+    if (!made.note.empty()) portrait::report(made.note);
     if (command.verbose) {
-      std::fprintf(stderr, "portrait: %s: %d columns, %s, likeness %.2f\n", picture_path.c_str(),
-                   made.columns, holding_words(made.holding), made.likeness);
+      char likeness[32];
+      std::snprintf(likeness, sizeof likeness, "%.2f", made.likeness);
+      portrait::report(picture_path + ": " + std::to_string(made.columns) + " columns, " +
+                       holding_words(made.holding) + ", likeness " + likeness);
     }
     built = made.program;
   } catch (const portrait::UsageError& error) {
     portrait::usage_error(error.what());
   } catch (const portrait::PortraitError& error) {
-    std::fprintf(stderr, "portrait: %s\n", error.what());
+    portrait::report(error.what());
     return 2;
   }
   if (command.check) {
@@ -113,7 +115,7 @@ int run_portrait(int argc, char** argv, std::string& doing) {
                                     portrait::compiler_command(std::getenv("CC"), "cc"),
                                     portrait::Language::kC);
     } catch (const portrait::PortraitError& error) {
-      std::fprintf(stderr, "portrait: --check: %s; nothing was written\n", error.what());
+      portrait::report(std::string("--check: ") + error.what() + "; nothing was written");
       return 1;
     }
   }
@@ -145,7 +147,7 @@ int run_portrait(int argc, char** argv, std::string& doing) {
       }
     }
   } catch (const portrait::PortraitError& error) {
-    std::fprintf(stderr, "portrait: %s\n", error.what());
+    portrait::report(error.what());
     return 2;
   }
   return 0;
@@ -156,9 +158,7 @@ int main(int argc, char** argv) {
   try {
     return run_portrait(argc, argv, doing);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr,
-                 "portrait: out of memory while %s; give a smaller picture, or free memory\n",
-                 doing.c_str());
+    portrait::report("out of memory while " + doing + "; give a smaller picture, or free memory");
     return 2;
   }
 }

@@ -26,7 +26,10 @@ Picture parse_text_picture(const std::string& contents, const std::string& path)
   picture.rows.emplace_back();
   int row = 1, column = 1;
   std::size_t widest = 0;
-  for (std::size_t i = 0; i < contents.size(); ++i) {
+  // A UTF-8 byte order mark, which editors may write first and which shows as nothing, is no
+  // part of the picture.
+  const std::size_t start = contents.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  for (std::size_t i = start; i < contents.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(contents[i]);
     auto& cells = picture.rows.back();
     if (c == '\n') {
@@ -59,7 +62,7 @@ Picture parse_text_picture(const std::string& contents, const std::string& path)
   }
   trim_picture(picture);
   if (count_cells(picture, Cell::kCode) == 0) {
-    throw PortraitError(path +
+    throw PortraitError(printable(path) +
                         ": the picture has no code cells; draw its shape with characters "
                         "other than ' ' and '.'");
   }

@@ -15,7 +15,8 @@ namespace portrait {
 constexpr std::size_t kMaxTextPictureCells = std::size_t{1} << 20;
 
 // Reads a text picture: a blank is a blank cell, '.' a fill cell, any other
-// printable character a code cell; tabs reach the next multiple of 8 columns.
+// printable character a code cell; tabs reach the next multiple of 8 columns. A UTF-8 byte
+// order mark at the start is skipped.
 // Refuses one larger than kMaxTextPictureCells as soon as it reads that far.
 Picture parse_text_picture(const std::string& contents, const std::string& path);
 

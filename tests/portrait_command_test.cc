@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -334,13 +335,6 @@ TEST(Command, RefusesHostilePicturesWithOneLineAndWritesNothing) {
   nested +=
       "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">"
       "<circle cx=\"10\" cy=\"10\" r=\"9\"/><text>&k;</text></svg>\n";
-  const std::string address = "http://127.0.0.1:" + std::to_string(listener.port) + "/disc.png";
-  auto outside_svg = [](const std::string& href) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-           " width=\"20\" height=\"20\"><circle cx=\"10\" cy=\"10\" r=\"9\"/>"
-           "<image xlink:href=\"" +
-           href + "\" width=\"20\" height=\"20\"/></svg>\n";
-  };
   const struct {
     const char* name;
     std::string bytes;
@@ -349,9 +343,6 @@ TEST(Command, RefusesHostilePicturesWithOneLineAndWritesNothing) {
   } cases[] = {
       {"huge.png", huge, {}, "the PNG claims 100000x100000 pixels"},
       {"nested.svg", nested, {}, "the SVG data cannot be read"},
-      {"local.svg", outside_svg("black.png"), {}, "refers to something outside it (black.png)"},
-      {"file.svg", outside_svg("file://" + dir.path() + "/black.png"), {}, "outside it (file://"},
-      {"address.svg", outside_svg(address), {}, "outside it (http://127.0.0.1:"},
       {"junk.gif",
        std::string("GIF89a\x10\x00\x10\x00\xf0junkjunkjunk", 19),
        {},
@@ -511,6 +502,163 @@ TEST(Command, CheckBuildsAndRunsTheProgramFirst) {
   EXPECT_EQ(to_stdout.exit_status, 0) << to_stdout.err;
   EXPECT_EQ(to_stdout.out, read_file(kSource + "/selfportrait.cpp"));
 }
+
+// Odd pictures: the right answer, in a line that is safe to show.
+
+// Runs portrait on `picture` in `dir` under strace, which writes every file the builder and its
+// children open, and every connection they make, to `trace`.
+Outcome traced_portrait(const std::string& dir, const std::string& trace,
+                        const std::string& picture) {
+  Command command;
+  command.argv = {"sh",
+                  "-c",
+                  "cd \"$0\" && exec \"$@\"",
+                  dir,
+                  sp::tools().strace,
+                  "-f",
+                  "-o",
+                  trace,
+                  "-e",
+                  "trace=open,openat,connect",
+                  sp::tools().portrait,
+                  picture,
+                  "--time",
+                  "2"};
+  // The leak checker of a sanitized build cannot run under a tracer; the rest of it can.
+  const char* leaks = std::getenv("LSAN_OPTIONS");
+  command.env = {std::string("LSAN_OPTIONS=") + (leaks ? leaks : "") + ":detect_leaks=0",
+                 "ASAN_OPTIONS=detect_leaks=0"};
+  return run(command);
+}
+
+// librsvg is handed the SVG from memory with no base address, so it loads nothing the SVG
+// names, however it is written: the builder opens none of the files and connects nowhere, and
+// the picture is drawn without them (a circle filled from a style sheet not read is not drawn;
+// an external entity, left undefined, leaves the XML broken).
+TEST(Command, OpensAndFetchesNothingAnSvgRefersTo) {
+  SP_NEED(sp::tools().strace, "strace");
+  sp::Scratch scratch("svg-references");
+  const std::string dir = scratch.path();
+  Listener listener;
+  ASSERT_GT(listener.port, 0);
+  // What the SVGs refer to is there, so that a reader that looked would find it.
+  write_file_atomically(dir + "/black.png", encode_image(disc(40, 1), ".png"));
+  write_file_atomically(dir + "/style.css", "circle { fill: url(black.png) }\n");
+  write_file_atomically(dir + "/part.xml",
+                        "<rect xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>\n");
+  write_file_atomically(dir + "/secret.txt", "secret\n");
+  const std::string address = "http://127.0.0.1:" + std::to_string(listener.port);
+  const auto svg = [](const std::string& inside, const std::string& prologue = "") {
+    return prologue +
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+           " width=\"40\" height=\"40\"><circle cx=\"20\" cy=\"20\" r=\"18\"/>" +
+           inside + "</svg>\n";
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* refusal;  // "": it is drawn
+  } cases[] = {
+      {"file.svg", svg("<image href=\"file://" + dir + "/black.png\" width=\"9\" height=\"9\"/>"),
+       ""},
+      {"relative.svg", svg("<image xlink:href=\"black.png\" width=\"9\" height=\"9\"/>"), ""},
+      {"absolute.svg", svg("<image xlink:href=\"" + dir + "/secret.txt\"/>"), ""},
+      {"address.svg", svg("<image href=\"" + address + "/disc.png\" width=\"9\" height=\"9\"/>"),
+       ""},
+      {"use.svg", svg("<use href=\"part.xml#r\"/><use xlink:href=\"" + address + "/a.svg#r\"/>"),
+       ""},
+      {"import.svg", svg("<style>@import url(" + dir + "/style.css);</style>"), ""},
+      {"fill.svg", svg("<style>circle { fill: url(style.css#p) }</style>"), "nothing to draw"},
+      {"escaped.svg",
+       svg("<style>@\\69mport url(style.css); circle { fill: \\75rl(" + address + "/p) }</style>"),
+       ""},
+      {"font.svg", svg("<style>@import url(" + address + "/font.css);</style>"), ""},
+      {"xinclude.svg",
+       svg("<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"part.xml\"/>"), ""},
+      {"stylesheet.svg", svg("", "<?xml-stylesheet href=\"style.css\" type=\"text/css\"?>\n"), ""},
+      {"entity.svg",
+       svg("<text>&e;</text>",
+           "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY e SYSTEM \"secret.txt\">]>\n"),
+       "the SVG data cannot be read"},
+      {"link.svg",
+       svg("<a xlink:href=\"https://example.com/\"><rect width=\"9\" height=\"9\"/></a>"), ""},
+      {"title.svg", svg("<title>url(secret.txt) and @import</title>"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file_atomically(dir + "/" + c.name, c.bytes);
+    const std::string trace = dir + "/trace";
+    const Outcome result = traced_portrait(dir, trace, c.name);
+    EXPECT_EQ(result.exit_status, *c.refusal ? 2 : 0) << result.err;
+    EXPECT_NE(result.err.find(c.refusal), std::string::npos) << result.err;
+    const std::string opened = read_file(trace);
+    EXPECT_NE(opened.find(c.name), std::string::npos) << "the trace shows no reading: " << opened;
+    for (const char* target : {"black.png", "style.css", "part.xml", "secret.txt"}) {
+      EXPECT_EQ(opened.find(target), std::string::npos) << target << " was opened";
+    }
+    EXPECT_EQ(opened.find("connect("), std::string::npos) << "connected";
+  }
+  EXPECT_FALSE(listener.connected());
+}
+
+// What a message quotes from a name, an argument or the picture shows escaped, never as bytes a
+// terminal acts on; and odd pictures get the answer that fits them.
+TEST(Command, GivesOddPicturesTheirRightAnswerInASafeLine) {
+  sp::Scratch scratch("odd");
+  const std::string dir = scratch.path();
+  const std::string retitle = "\033]0;owned\007\033[2J";
+  TestPixels clear = disc(40, 4);
+  for (std::size_t i = 3; i < clear.samples.size(); i += 4) clear.samples[i] = 0;
+  const std::string jpeg = encode_image(disc(300, 3), ".jpg");
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> options;
+    const char* message;  // escaped as shown
+  } cases[] = {
+      {"odd" + retitle + ".txt",
+       "##\n#\x01",
+       {},
+       "odd\\x1B]0;owned\\x07\\x1B[2J.txt:2:2: byte 0x01"},
+      {"odd" + retitle + ".png", "", {}, "odd\\x1B]0;owned\\x07\\x1B[2J.png: the file is empty"},
+      {"levels.png",
+       encode_image(disc(40, 1), ".png"),
+       {"--levels", retitle},
+       "--levels wants LOW,HIGH with 0 <= LOW <= HIGH <= 1, not '\\x1B]0;owned\\x07\\x1B[2J'"},
+      {"width.png", encode_image(disc(40, 1), ".png"), {"--width=" + retitle}, "not '\\x1B]0;"},
+      {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), {}, "cut.jpg: the JPEG data cannot be read"},
+      {"clear.png",
+       encode_image(clear, ".png"),
+       {},
+       "clear.png: the image is transparent everywhere, so there is nothing to draw"},
+      {"wide.svg",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000000\" height=\"20000000\">"
+       "<circle cx=\"10000000\" cy=\"10000000\" r=\"9000000\"/></svg>",
+       {},
+       "wide.svg: the SVG is about 20000000 pixels across, more than the 10000000 libvips can "
+       "read"},
+      {"layout.txt", std::string(3000, '#') + "\n", {}, "layout.txt: row 1, column"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    write_file_atomically(dir + "/" + c.name, c.bytes);
+    std::vector<std::string> args = {dir + "/" + c.name, "--time", "2"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome result = portrait(args);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\033'), std::string::npos);
+    EXPECT_EQ(result.err.find('\007'), std::string::npos);
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  // A text picture saved with a byte order mark is the picture without it.
+  write_file_atomically(dir + "/marked.txt", "\xEF\xBB\xBF" + read_file(kPicture));
+  const Outcome marked = portrait({dir + "/marked.txt", "--time", "2"});
+  EXPECT_EQ(marked.exit_status, 0) << marked.err;
+  EXPECT_EQ(marked.out, read_file(kSource + "/selfportrait.cpp"));
+}
+
 
 // Pictures far taller than wide, which the width search once laid out for minutes at every
 // width: each ends in a time limit, with a program or one line that fits the case.

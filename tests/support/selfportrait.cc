@@ -53,6 +53,7 @@ const Tools& tools() {
     t.gxx = SP_GXX;
     t.clangxx = SP_CLANGXX;
     t.valgrind = SP_VALGRIND;
+    t.strace = SP_STRACE;
     t.faketime = SP_FAKETIME;
     t.portrait = SP_PORTRAIT;
     t.default_cxx = SP_DEFAULT_CXX;

@@ -31,6 +31,7 @@ struct Tools {
   std::string gxx;      // the tools below are empty when they were not found
   std::string clangxx;
   std::string valgrind;
+  std::string strace;
   std::string faketime;                          // libfaketime.so.1
   std::string portrait;                          // the builder
   std::string default_cxx, default_cc;           // c++ and cc, which --check uses by default
