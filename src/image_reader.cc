@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "box_shrink.h"
+#include "decode_process.h"
 #include "error.h"
 #include "image_formats.h"
+#include "image_stream.h"
 #include "pnm_reader.h"
 #include "svg_references.h"
 #include "vips_library.h"
@@ -203,18 +205,8 @@ Image read_netpbm(const std::string& bytes, const std::string& path, const ReadO
 // which says where the byte is.
 bool looks_binary(const std::string& bytes) { return bytes.find('\0') < kSniffedBytes; }
 
-}  // namespace
-
-bool is_image_file(const std::string& bytes) {
-  return bytes.empty() || image_format(bytes) != ImageFormat::kNone || looks_binary(bytes);
-}
-
-Image read_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
-  const std::string formats = std::string(" (") + kReadableFormats + ")";
-  if (bytes.empty()) {
-    throw PortraitError(path + ": the file is empty; give an image" + formats +
-                        " or a text picture");
-  }
+// Decodes the image in this process, whatever its format.
+Image decode_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
   switch (image_format(bytes)) {
     case ImageFormat::kNetpbm:
       return read_netpbm(bytes, path, options);
@@ -225,8 +217,43 @@ Image read_image(const std::string& bytes, const std::string& path, const ReadOp
     case ImageFormat::kNone:
       break;
   }
-  throw PortraitError(path + ": not an image in a format the builder reads" + formats +
-                      ", nor a text picture; convert it to PNG");
+  throw PortraitError(path + ": not an image in a format the builder reads (" + kReadableFormats +
+                      "), nor a text picture; convert it to PNG");
+}
+
+}  // namespace
+
+bool is_image_file(const std::string& bytes) {
+  if (bytes.empty() || looks_binary(bytes) || has_pnm_magic(bytes) || looks_like_svg(bytes)) {
+    return true;
+  }
+  if (looks_like_plain_text(bytes)) return false;
+  // Only libvips' sniffers can tell the rest, and they run where libvips may be started.
+  if (!can_decode_in_child()) return image_format(bytes) != ImageFormat::kNone;
+  DecodeLimits limits;
+  limits.max_answer_bytes = 1;
+  try {
+    return run_decode_process(
+               [&bytes] { return image_format(bytes) != ImageFormat::kNone ? "1" : "0"; },
+               "the picture", "the image", limits) == "1";
+  } catch (const PortraitError&) {
+    return true;  // read_image says what is wrong, naming the file
+  }
+}
+
+Image read_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
+  if (bytes.empty()) {
+    throw PortraitError(path + ": the file is empty; give an image (" + kReadableFormats +
+                        ") or a text picture");
+  }
+  if (has_pnm_magic(bytes)) return read_netpbm(bytes, path, options);
+  if (!can_decode_in_child()) return decode_image(bytes, path, options);
+  DecodeLimits limits;
+  limits.max_answer_bytes = image_stream_bytes(options.max_pixels);
+  const std::string stream = run_decode_process(
+      [&] { return image_to_stream(decode_image(bytes, path, options)); }, path,
+      looks_like_svg(bytes) ? "the SVG" : "the image", limits);
+  return image_from_stream(stream, path, options.max_pixels);
 }
 
 }  // namespace portrait
