@@ -174,8 +174,7 @@ std::string unframe_answer(const std::string& answer, const std::string& path) {
 
 std::string run_decode_process(const std::function<std::string()>& work, const std::string& path,
                                const std::string& what, const DecodeLimits& limits) {
-  const std::string advice =
-      "; it may be made to do harm: convert it to PNG at the size you need";
+  const std::string advice = "; it may be made to do harm: convert it to PNG at the size you need";
   const std::int64_t shared_at_start = resident_bytes(getpid());
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
@@ -197,7 +196,8 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
   const std::int64_t allowed = std::int64_t{limits.megabytes} << 20;
-  const std::string too_much_memory = path + ": " + what + " needs more memory to decode than the " +
+  const std::string too_much_memory = path + ": " + what +
+                                      " needs more memory to decode than the " +
                                       std::to_string(limits.megabytes) + " MB allowed" + advice;
   std::string answer;
   bool open = true;
@@ -224,8 +224,8 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
       throw PortraitError(too_much_memory);
     }
     if (std::chrono::steady_clock::now() > deadline && !child.reap()) {
-      throw PortraitError(path + ": " + what + " took more than " +
-                          std::to_string(limits.seconds) + " s to decode" + advice);
+      throw PortraitError(path + ": " + what + " took more than " + std::to_string(limits.seconds) +
+                          " s to decode" + advice);
     }
   }
   if (WIFSIGNALED(child.status)) {

@@ -250,9 +250,9 @@ Image read_image(const std::string& bytes, const std::string& path, const ReadOp
   if (!can_decode_in_child()) return decode_image(bytes, path, options);
   DecodeLimits limits;
   limits.max_answer_bytes = image_stream_bytes(options.max_pixels);
-  const std::string stream = run_decode_process(
-      [&] { return image_to_stream(decode_image(bytes, path, options)); }, path,
-      looks_like_svg(bytes) ? "the SVG" : "the image", limits);
+  const std::string stream =
+      run_decode_process([&] { return image_to_stream(decode_image(bytes, path, options)); }, path,
+                         looks_like_svg(bytes) ? "the SVG" : "the image", limits);
   return image_from_stream(stream, path, options.max_pixels);
 }
 
