@@ -186,18 +186,14 @@ Image read_svg(const std::string& bytes, const std::string& path, const ReadOpti
   return decode_shrunk(rendered.get(), 1, path, "SVG");
 }
 
-// A netpbm image by our own reader (without libvips), averaged in boxes to fit the box.
+// A netpbm image by our own reader (without libvips, in this process), averaged in boxes to fit
+// the box as it is decoded.
 Image read_netpbm(const std::string& bytes, const std::string& path, const ReadOptions& options) {
-  Image full = read_pnm(bytes, path, options.max_pixels);
-  int box_width = 0, box_height = 0;
-  target_box(options, full.width, full.height, box_width, box_height);
-  const int factor = box_factor(full.width, full.height, box_width, box_height);
-  if (factor == 1) return full;
-  BoxShrink shrink(full.width, full.height, 3, factor);
-  for (int y = 0; y < full.height; ++y) {
-    shrink.add_row(&full.rgb[static_cast<std::size_t>(y) * full.width * 3]);
-  }
-  return std::move(shrink).result();
+  return read_pnm_shrunk(bytes, path, options.max_pixels, [&options](int width, int height) {
+    int box_width = 0, box_height = 0;
+    target_box(options, width, height, box_width, box_height);
+    return box_factor(width, height, box_width, box_height);
+  });
 }
 
 // Whether the bytes are binary rather than text: a NUL byte among the first kSniffedBytes, as

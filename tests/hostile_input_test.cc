@@ -213,6 +213,12 @@ TEST(HostileInput, ImagesThatWouldHangCrashOrExhaustItEndInOneLine) {
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.file << ": " << result.err;
     EXPECT_NE(access((dir + "/out.cpp").c_str(), F_OK), 0) << c.file;
   }
+  // Our netpbm reader shrinks a row at a time: a 8192x8192 bitmap, 720 MB decoded whole, is
+  // built within a tenth of that.
+  write_file_atomically(dir + "/vast.pbm", "P4 8192 8192\n" + std::string(8192 / 8 * 8192, '\0'));
+  const Outcome bitmap =
+      limited_portrait(dir, {"vast.pbm", "-o", "out.cpp", "--time", "2"}, kKilobytesAllowed / 8);
+  EXPECT_EQ(bitmap.exit_status, 0) << bitmap.err;
 }
 
 // Whether the process `pid` has ended (gone, or only waiting to be collected).
