@@ -218,7 +218,7 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
         }
       }
     } else {
-      usleep(kWatchMilliseconds * 1000);
+      usleep(1000);  // the child ends as it closes its end
     }
     if (!child.collected && resident_bytes(child.pid) - shared_at_start > allowed) {
       throw PortraitError(too_much_memory);
