@@ -27,7 +27,7 @@ constexpr std::size_t kHeaderBytes = sizeof kMagic + 1 + 8;
 // The longest failure message a child may send: one line.
 constexpr std::size_t kMaxMessageBytes = 4096;
 // How often the parent looks at the child's memory and the clock, in milliseconds.
-constexpr int kWatchMilliseconds = 5;
+constexpr int kWatchMilliseconds = 50;
 
 // The header and payload of one answer.
 std::string frame(char kind, const std::string& payload) {
