@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "box_shrink.h"
+#include "decode_process.h"
 #include "error.h"
 #include "image_formats.h"
+#include "image_stream.h"
 #include "pnm_reader.h"
 #include "vips_library.h"
 
@@ -202,18 +204,14 @@ Image read_svg(const std::string& bytes, const std::string& path, const ReadOpti
   return decode_shrunk(rendered.get(), 1, path, "SVG");
 }
 
-// A netpbm image by our own reader (without libvips), averaged in boxes to fit the box.
+// A netpbm image by our own reader (without libvips, in this process), averaged in boxes to fit
+// the box as it is decoded.
 Image read_netpbm(const std::string& bytes, const std::string& path, const ReadOptions& options) {
-  Image full = read_pnm(bytes, path, options.max_pixels);
-  int box_width = 0, box_height = 0;
-  target_box(options, full.width, full.height, box_width, box_height);
-  const int factor = box_factor(full.width, full.height, box_width, box_height);
-  if (factor == 1) return full;
-  BoxShrink shrink(full.width, full.height, 3, factor);
-  for (int y = 0; y < full.height; ++y) {
-    shrink.add_row(&full.rgb[static_cast<std::size_t>(y) * full.width * 3]);
-  }
-  return std::move(shrink).result();
+  return read_pnm_shrunk(bytes, path, options.max_pixels, [&options](int width, int height) {
+    int box_width = 0, box_height = 0;
+    target_box(options, width, height, box_width, box_height);
+    return box_factor(width, height, box_width, box_height);
+  });
 }
 
 // Whether the bytes are binary rather than text: a NUL byte among the first kSniffedBytes, as
@@ -221,18 +219,8 @@ Image read_netpbm(const std::string& bytes, const std::string& path, const ReadO
 // which says where the byte is.
 bool looks_binary(const std::string& bytes) { return bytes.find('\0') < kSniffedBytes; }
 
-}  // namespace
-
-bool is_image_file(const std::string& bytes) {
-  return bytes.empty() || image_format(bytes) != ImageFormat::kNone || looks_binary(bytes);
-}
-
-Image read_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
-  const std::string formats = std::string(" (") + kReadableFormats + ")";
-  if (bytes.empty()) {
-    throw PortraitError(printable(path) + ": the file is empty; give an image" + formats +
-                        " or a text picture");
-  }
+// Decodes the image in this process, whatever its format.
+Image decode_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
   switch (image_format(bytes)) {
     case ImageFormat::kNetpbm:
       return read_netpbm(bytes, path, options);
@@ -243,8 +231,43 @@ Image read_image(const std::string& bytes, const std::string& path, const ReadOp
     case ImageFormat::kNone:
       break;
   }
-  throw PortraitError(printable(path) + ": not an image in a format the builder reads" + formats +
-                      ", nor a text picture; convert it to PNG");
+  throw PortraitError(path + ": not an image in a format the builder reads (" + kReadableFormats +
+                      "), nor a text picture; convert it to PNG");
+}
+
+}  // namespace
+
+bool is_image_file(const std::string& bytes) {
+  if (bytes.empty() || looks_binary(bytes) || has_pnm_magic(bytes) || looks_like_svg(bytes)) {
+    return true;
+  }
+  if (looks_like_plain_text(bytes)) return false;
+  // Only libvips' sniffers can tell the rest, and they run where libvips may be started.
+  if (!can_decode_in_child()) return image_format(bytes) != ImageFormat::kNone;
+  DecodeLimits limits;
+  limits.max_answer_bytes = 1;
+  try {
+    return run_decode_process(
+               [&bytes] { return image_format(bytes) != ImageFormat::kNone ? "1" : "0"; },
+               "the picture", "the image", limits) == "1";
+  } catch (const PortraitError&) {
+    return true;  // read_image says what is wrong, naming the file
+  }
+}
+
+Image read_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
+  if (bytes.empty()) {
+    throw PortraitError(printable(path) + ": the file is empty; give an image (" +
+                        kReadableFormats + ") or a text picture");
+  }
+  if (has_pnm_magic(bytes)) return read_netpbm(bytes, path, options);
+  if (!can_decode_in_child()) return decode_image(bytes, path, options);
+  DecodeLimits limits;
+  limits.max_answer_bytes = image_stream_bytes(options.max_pixels);
+  const std::string stream =
+      run_decode_process([&] { return image_to_stream(decode_image(bytes, path, options)); }, path,
+                         looks_like_svg(bytes) ? "the SVG" : "the image", limits);
+  return image_from_stream(stream, path, options.max_pixels);
 }
 
 }  // namespace portrait

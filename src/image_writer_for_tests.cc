@@ -1,8 +1,11 @@
 #include "image_writer_for_tests.h"
 
 #include <vips/vips.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "vips_library.h"
 
@@ -38,6 +41,61 @@ std::string encode_image(const TestPixels& pixels, const std::string& suffix) {
   std::string bytes(static_cast<const char*>(buffer), size);
   g_free(buffer);
   return bytes;
+}
+
+namespace {
+
+// A PNG chunk: its length, type, data and CRC.
+std::string png_chunk(const std::string& type, const std::string& data) {
+  auto be32 = [](std::uint32_t value) {
+    return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                       static_cast<char>(value >> 8), static_cast<char>(value)};
+  };
+  const std::string body = type + data;
+  const auto crc =
+      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  return be32(static_cast<std::uint32_t>(data.size())) + body +
+         be32(static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+std::string blank_interlaced_png(int width, int height) {
+  auto be32 = [](int value) {
+    return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                       static_cast<char>(value >> 8), static_cast<char>(value)};
+  };
+  z_stream stream = {};
+  deflateInit(&stream, 9);
+  std::string compressed;
+  std::vector<unsigned char> out(1 << 16);
+  auto pump = [&](int flush) {
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      deflate(&stream, flush);
+      compressed.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+    } while (stream.avail_out == 0);
+  };
+  // Each of Adam7's seven passes: its first column and row, and its steps.
+  const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  for (const auto& pass : passes) {
+    const int columns = (width - pass[0] + pass[2] - 1) / pass[2];
+    const int rows = (height - pass[1] + pass[3] - 1) / pass[3];
+    if (columns <= 0) continue;
+    std::vector<unsigned char> row(1 + static_cast<std::size_t>(columns) * 6, 0);  // filter 0
+    for (int y = 0; y < rows; ++y) {
+      stream.next_in = row.data();
+      stream.avail_in = static_cast<uInt>(row.size());
+      pump(Z_NO_FLUSH);
+    }
+  }
+  pump(Z_FINISH);
+  deflateEnd(&stream);
+  const std::string header = be32(width) + be32(height) + std::string{16, 2, 0, 0, 1};
+  return "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", header) + png_chunk("IDAT", compressed) +
+         png_chunk("IEND", "");
 }
 
 }  // namespace portrait

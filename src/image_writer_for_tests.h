@@ -22,6 +22,10 @@ struct TestPixels {
 // std::runtime_error when libvips cannot save it.
 std::string encode_image(const TestPixels& pixels, const std::string& suffix);
 
+// A black RGB PNG of 16-bit samples, Adam7-interlaced, written row by row without holding its
+// pixels: a few hundred KB that a PNG decoder must hold whole (6 bytes a pixel) to read.
+std::string blank_interlaced_png(int width, int height);
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_IMAGE_WRITER_FOR_TESTS_H_

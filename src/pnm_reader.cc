@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "box_shrink.h"
 #include "error.h"
 
 namespace portrait {
@@ -221,74 +223,58 @@ float pixel_luminance(const std::int64_t* samples, int channels, std::int64_t ma
   return luminance_from_rgb16(widen(samples[0]), widen(samples[1]), widen(samples[2]));
 }
 
-// The 8-bit colour of pixel i from its samples in 0..maxval; a grey sample stands for all three.
-void set_rgb(Image& image, std::size_t i, const std::int64_t* samples, int channels,
-             std::int64_t maxval) {
+// The 8-bit colour of a pixel from its samples in 0..maxval; a grey sample stands for all three.
+void set_rgb(std::uint8_t* rgb, const std::int64_t* samples, int channels, std::int64_t maxval) {
   for (int c = 0; c < 3; ++c) {
     const std::int64_t sample = samples[channels == 3 ? c : 0];
-    image.rgb[3 * i + c] = static_cast<std::uint8_t>((sample * 255 + maxval / 2) / maxval);
+    rgb[c] = static_cast<std::uint8_t>((sample * 255 + maxval / 2) / maxval);
   }
 }
 
-// The colour of a bitmap's pixels, black or white, from their lightness.
-void grey_to_rgb(Image& image) {
-  for (std::size_t i = 0; i < image.luminance.size(); ++i) {
-    std::memset(&image.rgb[3 * i], image.luminance[i] > 0 ? 255 : 0, 3);
-  }
-}
-
-// Reads the bits of a PBM raster, plain or raw.
-void read_bitmap(PnmScanner& scanner, const PnmHeader& header, Image& image) {
+// Reads the next row of a PBM raster, plain or raw: its colour and, unless luminance is null,
+// its lightness.
+void read_bitmap_row(PnmScanner& scanner, const PnmHeader& header, float* luminance,
+                     std::uint8_t* rgb) {
   const std::size_t width = static_cast<std::size_t>(header.width);
-  const std::size_t height = static_cast<std::size_t>(header.height);
-  if (header.plain) {
-    for (std::size_t i = 0; i < width * height; ++i) {
-      image.luminance[i] = scanner.read_bit() ? 0.0f : 1.0f;
-    }
-    grey_to_rgb(image);
-    return;
-  }
   const std::size_t row_bytes = (width + 7) / 8;
-  for (std::size_t y = 0; y < height; ++y) {
-    for (std::size_t x = 0; x < width; ++x) {
-      const bool black = (scanner.byte_at(y * row_bytes + x / 8) >> (7 - x % 8)) & 1;
-      image.luminance[y * width + x] = black ? 0.0f : 1.0f;
-    }
+  for (std::size_t x = 0; x < width; ++x) {
+    const bool black =
+        header.plain ? scanner.read_bit() : (scanner.byte_at(x / 8) >> (7 - x % 8)) & 1;
+    if (luminance) luminance[x] = black ? 0.0f : 1.0f;
+    std::memset(&rgb[3 * x], black ? 0 : 255, 3);
   }
-  scanner.advance(row_bytes * height);
-  grey_to_rgb(image);
+  if (!header.plain) scanner.advance(row_bytes);
 }
 
-// Reads the samples of a PGM or PPM raster, plain or raw.
-void read_samples(PnmScanner& scanner, const PnmHeader& header, Image& image) {
+// Reads the next row of a PGM or PPM raster, plain or raw, as read_bitmap_row does.
+void read_samples_row(PnmScanner& scanner, const PnmHeader& header, float* luminance,
+                      std::uint8_t* rgb) {
   const int channels = header.kind == PnmKind::kPixmap ? 3 : 1;
-  const std::size_t pixels = static_cast<std::size_t>(header.width * header.height);
+  const std::size_t width = static_cast<std::size_t>(header.width);
   const std::int64_t maxval = header.maxval;
   std::int64_t samples[3] = {0, 0, 0};
   if (header.plain) {
-    for (std::size_t i = 0; i < pixels; ++i) {
+    for (std::size_t x = 0; x < width; ++x) {
       for (int c = 0; c < channels; ++c) samples[c] = scanner.read_sample(header);
-      image.luminance[i] = pixel_luminance(samples, channels, maxval);
-      set_rgb(image, i, samples, channels, maxval);
+      if (luminance) luminance[x] = pixel_luminance(samples, channels, maxval);
+      set_rgb(&rgb[3 * x], samples, channels, maxval);
     }
     return;
   }
   if (maxval == 255) {  // no byte can exceed it, and the same conversions do it a row at a time
     if (channels == 3) {
-      luminance_from_rgb8_row(scanner.bytes_here(), pixels, 3, image.luminance.data());
-      std::memcpy(image.rgb.data(), scanner.bytes_here(), pixels * 3);
+      if (luminance) luminance_from_rgb8_row(scanner.bytes_here(), width, 3, luminance);
+      std::memcpy(rgb, scanner.bytes_here(), width * 3);
     } else {
-      fractions_of_255_row(scanner.bytes_here(), pixels, 1, image.luminance.data());
-      for (std::size_t i = 0; i < pixels; ++i) {
-        std::memset(&image.rgb[3 * i], scanner.byte_at(i), 3);
-      }
+      if (luminance) fractions_of_255_row(scanner.bytes_here(), width, 1, luminance);
+      for (std::size_t x = 0; x < width; ++x) std::memset(&rgb[3 * x], scanner.byte_at(x), 3);
     }
-    scanner.advance(pixels * channels);
+    scanner.advance(width * channels);
     return;
   }
   const std::size_t sample_bytes = maxval > 255 ? 2 : 1;
   std::size_t at = 0;
-  for (std::size_t i = 0; i < pixels; ++i) {
+  for (std::size_t x = 0; x < width; ++x) {
     for (int c = 0; c < channels; ++c) {
       samples[c] = sample_bytes == 2 ? scanner.byte_at(at) << 8 | scanner.byte_at(at + 1)
                                      : scanner.byte_at(at);
@@ -299,10 +285,31 @@ void read_samples(PnmScanner& scanner, const PnmHeader& header, Image& image) {
                      PnmScanner::kReexport);
       }
     }
-    image.luminance[i] = pixel_luminance(samples, channels, maxval);
-    set_rgb(image, i, samples, channels, maxval);
+    if (luminance) luminance[x] = pixel_luminance(samples, channels, maxval);
+    set_rgb(&rgb[3 * x], samples, channels, maxval);
   }
   scanner.advance(at);
+}
+
+// Reads the next row of any raster.
+void read_row(PnmScanner& scanner, const PnmHeader& header, float* luminance, std::uint8_t* rgb) {
+  if (header.kind == PnmKind::kBitmap) {
+    read_bitmap_row(scanner, header, luminance, rgb);
+  } else {
+    read_samples_row(scanner, header, luminance, rgb);
+  }
+}
+
+// The header read and the raster's size checked against the bytes left, before anything is
+// allocated.
+PnmHeader start_raster(PnmScanner& scanner, const std::string& bytes, std::int64_t max_pixels) {
+  if (bytes.empty()) scanner.fail("the file is empty", "give a PNG or netpbm image");
+  if (!has_pnm_magic(bytes)) {
+    scanner.fail("not a netpbm file (no P1..P6 magic number)", "give a PBM, PGM or PPM image");
+  }
+  const PnmHeader header = read_header(scanner, bytes, max_pixels);
+  scanner.require_bytes(smallest_raster_bytes(header));
+  return header;
 }
 
 }  // namespace
@@ -314,25 +321,35 @@ bool has_pnm_magic(const std::string& bytes) {
 
 Image read_pnm(const std::string& bytes, const std::string& path, std::int64_t max_pixels) {
   PnmScanner scanner(bytes, path);
-  if (bytes.empty()) scanner.fail("the file is empty", "give a PNG or netpbm image");
-  if (!has_pnm_magic(bytes)) {
-    scanner.fail("not a netpbm file (no P1..P6 magic number)", "give a PBM, PGM or PPM image");
-  }
-  const PnmHeader header = read_header(scanner, bytes, max_pixels);
+  const PnmHeader header = start_raster(scanner, bytes, max_pixels);
   Image image;
   image.width = static_cast<int>(header.width);
   image.height = static_cast<int>(header.height);
-  const std::size_t pixels = static_cast<std::size_t>(header.width * header.height);
-  scanner.require_bytes(smallest_raster_bytes(header));
+  const std::size_t width = static_cast<std::size_t>(header.width);
+  const std::size_t pixels = width * static_cast<std::size_t>(header.height);
   image.luminance.resize(pixels);
   image.alpha.assign(pixels, 1.0f);
   image.rgb.resize(pixels * 3);
-  if (header.kind == PnmKind::kBitmap) {
-    read_bitmap(scanner, header, image);
-  } else {
-    read_samples(scanner, header, image);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(header.height); ++y) {
+    read_row(scanner, header, &image.luminance[y * width], &image.rgb[3 * y * width]);
   }
   return image;
+}
+
+Image read_pnm_shrunk(const std::string& bytes, const std::string& path, std::int64_t max_pixels,
+                      const std::function<int(int width, int height)>& factor_for) {
+  PnmScanner scanner(bytes, path);
+  PnmHeader header = start_raster(scanner, bytes, max_pixels);
+  const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+  const int factor = factor_for(width, height);
+  if (factor <= 1) return read_pnm(bytes, path, max_pixels);
+  BoxShrink shrink(width, height, 3, factor);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    read_row(scanner, header, nullptr, rgb.data());
+    shrink.add_row(rgb.data());
+  }
+  return std::move(shrink).result();
 }
 
 }  // namespace portrait

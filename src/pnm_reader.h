@@ -3,6 +3,7 @@
 #define PORTRAIT_PNM_READER_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "image.h"
@@ -22,6 +23,12 @@ bool has_pnm_magic(const std::string& bytes);
 // since the image is decoded whole).
 Image read_pnm(const std::string& bytes, const std::string& path,
                std::int64_t max_pixels = kMaxImagePixels);
+
+// The same image averaged in boxes of factor_for(width, height) pixels a side (see BoxShrink), a
+// row at a time as it is decoded: what it holds is the file, one row and the shrunk image,
+// however large the image. A factor of 1 reads it whole, with read_pnm.
+Image read_pnm_shrunk(const std::string& bytes, const std::string& path, std::int64_t max_pixels,
+                      const std::function<int(int width, int height)>& factor_for);
 
 }  // namespace portrait
 

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "decode_process.h"
 #include "file_io.h"
+#include "image_writer_for_tests.h"
 #include "process.h"
 #include "support/selfportrait.h"
 
@@ -44,10 +46,10 @@ constexpr long kKilobytesAllowed = 2L << 20;
 const std::string kPicture = sp::tools().source_dir + "/pictures/hourglass.txt";
 
 // Runs portrait with `args` in `dir`, under the limits.
-Outcome limited_portrait(const std::string& dir, const std::vector<std::string>& args) {
+Outcome limited_portrait(const std::string& dir, const std::vector<std::string>& args,
+                         long kilobytes = kKilobytesAllowed) {
   Command command;
-  const std::string memory =
-      kSanitized ? "" : "ulimit -v " + std::to_string(kKilobytesAllowed) + " && ";
+  const std::string memory = kSanitized ? "" : "ulimit -v " + std::to_string(kilobytes) + " && ";
   command.argv = {"sh", "-c",
                   "cd \"$0\" && " + memory + "exec timeout -s KILL " +
                       std::to_string(kSecondsAllowed) + " \"$@\"",
@@ -164,6 +166,59 @@ TEST(HostileInput, EndsInTimeWithOneLineAndChangesNothingButTheOutput) {
               "portrait: /dev/null: is a device, not a file the program can replace; name a "
               "file, or - for standard output\n");
   }
+}
+
+// Pictures a few hundred bytes or KB long that would take minutes, crash the image library or
+// take gigabytes to decode: each is decoded in a child that is stopped, and reported in one line.
+TEST(HostileInput, ImagesThatWouldHangCrashOrExhaustItEndInOneLine) {
+  sp::Scratch scratch("hostile");
+  const std::string dir = scratch.path();
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+  write_file_atomically(dir + "/turbulence.svg",
+                        svg +
+                            "width=\"1000\" height=\"1000\"><filter id=\"f\"><feTurbulence "
+                            "baseFrequency=\"0.01\" numOctaves=\"10000\"/></filter><rect "
+                            "width=\"1000\" height=\"1000\" filter=\"url(#f)\"/></svg>");
+  std::string kernel;
+  for (int i = 0; i < 30 * 30; ++i) kernel += "1 ";
+  write_file_atomically(dir + "/convolve.svg",
+                        svg +
+                            "width=\"100\" height=\"100\"><filter id=\"f\"><feConvolveMatrix "
+                            "order=\"30\" kernelMatrix=\"" +
+                            kernel +
+                            "\"/></filter><rect width=\"100\" height=\"100\" "
+                            "filter=\"url(#f)\"/></svg>");
+  write_file_atomically(dir + "/vast.svg",
+                        svg +
+                            "width=\"10000000\" height=\"10000000\"><rect width=\"10000000\" "
+                            "height=\"10000000\" fill=\"#888\"/></svg>");
+  write_file_atomically(dir + "/interlaced.png", blank_interlaced_png(10000, 10000));
+  const std::string seconds = std::to_string(kDecodeSeconds) + " s";
+  const std::string megabytes = std::to_string(kDecodeMegabytes) + " MB";
+  const struct {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {"turbulence.svg", "the SVG took more than " + seconds + " to decode; "},
+      {"convolve.svg", "the SVG made the image library crash (SIGABRT); "},
+      {"vast.svg", "the SVG needs more memory to decode than the " + megabytes + " allowed; "},
+      {"interlaced.png",
+       "the image needs more memory to decode than the " + megabytes + " allowed; "},
+  };
+  for (const auto& c : cases) {
+    const Outcome result = limited_portrait(dir, {c.file, "-o", "out.cpp"});
+    EXPECT_EQ(result.exit_status, 2) << c.file << ": " << result.err;
+    EXPECT_EQ(result.err.rfind("portrait: " + c.file + ": " + c.message, 0), 0u)
+        << c.file << ": " << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.file << ": " << result.err;
+    EXPECT_NE(access((dir + "/out.cpp").c_str(), F_OK), 0) << c.file;
+  }
+  // Our netpbm reader shrinks a row at a time: a 8192x8192 bitmap, 720 MB decoded whole, is
+  // built within a tenth of that.
+  write_file_atomically(dir + "/vast.pbm", "P4 8192 8192\n" + std::string(8192 / 8 * 8192, '\0'));
+  const Outcome bitmap =
+      limited_portrait(dir, {"vast.pbm", "-o", "out.cpp", "--time", "2"}, kKilobytesAllowed / 8);
+  EXPECT_EQ(bitmap.exit_status, 0) << bitmap.err;
 }
 
 // Whether the process `pid` has ended (gone, or only waiting to be collected).

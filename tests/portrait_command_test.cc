@@ -379,12 +379,13 @@ TEST(Command, RefusesHostilePicturesWithOneLineAndWritesNothing) {
 }
 
 // The shared objects the builder loads as it builds the program of the picture at `path`, as
-// the dynamic loader reports them, one "file=NAME" a line.
+// the dynamic loader reports them in it and in its children, one "file=NAME" a line.
 std::string objects_loaded_for(const std::string& path) {
   Command command;
+  // Into files, one per process: images are decoded in a child whose standard error is dropped.
   command.argv = {"sh", "-c",
-                  "LD_DEBUG=files \"$0\" \"$1\" --time 2 2>&1 >/dev/null | "
-                  "grep -o 'file=[^ ]*' | sort -u",
+                  "LD_DEBUG=files LD_DEBUG_OUTPUT=\"$1.ld\" \"$0\" \"$1\" --time 2 >/dev/null "
+                  "2>&1; cat \"$1.ld\".* | grep -o 'file=[^ ]*' | sort -u; rm -f \"$1.ld\".*",
                   sp::tools().portrait, path};
   return run(command).out;
 }

@@ -1,0 +1,243 @@
+#include "decode_process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <new>
+
+#include "error.h"
+
+namespace portrait {
+
+namespace {
+
+constexpr char kMagic[4] = {'P', 'D', 'E', 'C'};
+constexpr char kResult = 'R', kFailure = 'F';
+constexpr std::size_t kHeaderBytes = sizeof kMagic + 1 + 8;
+// The longest failure message a child may send: one line.
+constexpr std::size_t kMaxMessageBytes = 4096;
+// How often the parent looks at the child's memory and the clock, in milliseconds.
+constexpr int kWatchMilliseconds = 50;
+
+// The header and payload of one answer.
+std::string frame(char kind, const std::string& payload) {
+  std::string framed(kMagic, sizeof kMagic);
+  framed += kind;
+  std::uint64_t length = payload.size();
+  for (int i = 0; i < 8; ++i) framed += static_cast<char>((length >> (8 * i)) & 0xff);
+  return framed + payload;
+}
+
+// Throws the error for a child whose answer cannot be trusted.
+[[noreturn]] void fail_answer(const std::string& path, const std::string& what) {
+  throw PortraitError(path + ": the decoding process sent back " + what +
+                      "; this is a fault in the builder: report it, with the file");
+}
+
+// Resident bytes of the process pid, from /proc, or 0 when it cannot be read.
+std::int64_t resident_bytes(pid_t pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  std::int64_t size = 0, resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Writes all of data to fd, giving up on an error.
+void write_all(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t wrote = write(fd, data.data() + done, data.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+// The child's side: quiet, tied to its parent, runs the work and sends its answer.
+[[noreturn]] void be_child(int fd, pid_t parent, const std::function<std::string()>& work) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, SIG_DFL);
+  signal(SIGPIPE, SIG_IGN);
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (null > 2) close(null);
+  }
+  std::string answer;
+  try {
+    answer = frame_result(work());
+  } catch (const PortraitError& error) {
+    answer = frame_failure(error.what());
+  } catch (const std::bad_alloc&) {
+    _exit(3);  // read by the parent as out of memory
+  } catch (const std::exception& error) {
+    answer = frame_failure(std::string("the image library failed (") + error.what() + ")");
+  }
+  write_all(fd, answer);
+  _exit(0);
+}
+
+// Name of a signal for messages, e.g. "SIGSEGV".
+std::string signal_name(int signal_number) {
+  switch (signal_number) {
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+    case SIGKILL:
+      return "SIGKILL";
+    default:
+      return "signal " + std::to_string(signal_number);
+  }
+}
+
+// Owns the child until it is collected: killed and waited for when the parent gives up on it.
+struct ChildProcess {
+  pid_t pid = -1;
+  int fd = -1;
+  bool collected = false;
+  int status = 0;
+  ~ChildProcess() {
+    if (fd >= 0) close(fd);
+    if (pid > 0 && !collected) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  // Collects the child if it has ended; true once it has.
+  bool reap() {
+    if (!collected) collected = waitpid(pid, &status, WNOHANG) == pid;
+    return collected;
+  }
+};
+
+}  // namespace
+
+bool can_decode_in_child() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return false;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+  closedir(tasks);
+  return count == 1;
+}
+
+std::string frame_result(const std::string& result) { return frame(kResult, result); }
+
+std::string frame_failure(const std::string& message) {
+  std::string line = message.substr(0, std::min(message.find('\n'), kMaxMessageBytes));
+  if (line.empty()) line = "the decoding failed, and gave no reason";
+  return frame(kFailure, line);
+}
+
+std::string unframe_answer(const std::string& answer, const std::string& path) {
+  if (answer.empty()) fail_answer(path, "nothing");
+  if (answer.size() < kHeaderBytes) fail_answer(path, "an answer cut short");
+  if (answer.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) {
+    fail_answer(path, "a damaged answer");
+  }
+  const char kind = answer[sizeof kMagic];
+  std::uint64_t length = 0;
+  for (int i = 0; i < 8; ++i) {
+    length |= std::uint64_t{static_cast<unsigned char>(answer[sizeof kMagic + 1 + i])} << (8 * i);
+  }
+  if (length > answer.size() - kHeaderBytes) fail_answer(path, "an answer cut short");
+  if (length < answer.size() - kHeaderBytes) fail_answer(path, "more than its answer");
+  std::string payload = answer.substr(kHeaderBytes);
+  if (kind == kResult) return payload;
+  if (kind != kFailure || payload.empty() || payload.size() > kMaxMessageBytes ||
+      payload.find('\n') != std::string::npos) {
+    fail_answer(path, "a damaged answer");
+  }
+  throw PortraitError(payload);
+}
+
+std::string run_decode_process(const std::function<std::string()>& work, const std::string& path,
+                               const std::string& what, const DecodeLimits& limits) {
+  const std::string advice = "; it may be made to do harm: convert it to PNG at the size you need";
+  const std::int64_t shared_at_start = resident_bytes(getpid());
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    throw PortraitError(path + ": cannot make a pipe for decoding (" + std::strerror(errno) +
+                        "); free some file descriptors and try again");
+  }
+  ChildProcess child;
+  const pid_t parent = getpid();
+  child.pid = fork();
+  if (child.pid == 0) {
+    close(pipe_fds[0]);
+    be_child(pipe_fds[1], parent, work);
+  }
+  close(pipe_fds[1]);
+  child.fd = pipe_fds[0];
+  if (child.pid < 0) {
+    throw PortraitError(path + ": cannot start a process to decode it (" + std::strerror(errno) +
+                        "); free some memory or processes and try again");
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+  const std::int64_t allowed = std::int64_t{limits.megabytes} << 20;
+  const std::string too_much_memory = path + ": " + what +
+                                      " needs more memory to decode than the " +
+                                      std::to_string(limits.megabytes) + " MB allowed" + advice;
+  std::string answer;
+  bool open = true;
+  char buffer[1 << 16];
+  while (open || !child.reap()) {
+    if (open) {
+      pollfd ready = {child.fd, POLLIN, 0};
+      if (poll(&ready, 1, kWatchMilliseconds) > 0) {
+        const ssize_t got = read(child.fd, buffer, sizeof buffer);
+        if (got > 0) {
+          answer.append(buffer, static_cast<std::size_t>(got));
+          if (answer.size() > limits.max_answer_bytes + kHeaderBytes) {
+            fail_answer(path, "more than the " + std::to_string(limits.max_answer_bytes) +
+                                  " bytes an image may take");
+          }
+        } else if (got == 0 || errno != EINTR) {
+          open = false;
+        }
+      }
+    } else {
+      usleep(1000);  // the child ends as it closes its end
+    }
+    if (!child.collected && resident_bytes(child.pid) - shared_at_start > allowed) {
+      throw PortraitError(too_much_memory);
+    }
+    if (std::chrono::steady_clock::now() > deadline && !child.reap()) {
+      throw PortraitError(path + ": " + what + " took more than " + std::to_string(limits.seconds) +
+                          " s to decode" + advice);
+    }
+  }
+  if (WIFSIGNALED(child.status)) {
+    throw PortraitError(path + ": " + what + " made the image library crash (" +
+                        signal_name(WTERMSIG(child.status)) +
+                        "); the file may be damaged or made to do harm: re-save it, or convert "
+                        "it to PNG");
+  }
+  if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 3) {
+    throw PortraitError(too_much_memory);
+  }
+  return unframe_answer(answer, path);
+}
+
+}  // namespace portrait

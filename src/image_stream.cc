@@ -1,0 +1,91 @@
+#include "image_stream.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "error.h"
+
+namespace portrait {
+
+namespace {
+
+// Width, height (4 bytes each, least significant first) and whether the colour is known.
+constexpr std::size_t kHeaderBytes = 9;
+
+void put_int(std::string& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+std::uint32_t get_int(const std::string& in, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    value |= std::uint32_t{static_cast<unsigned char>(in[at + i])} << (8 * i);
+  }
+  return value;
+}
+
+// Throws the error for a stream that cannot be an image.
+[[noreturn]] void fail_stream(const std::string& path, const std::string& what) {
+  throw PortraitError(path + ": the decoded image came back " + what +
+                      "; this is a fault in the builder: report it, with the file");
+}
+
+// Reads count floats at `at`, each in 0..1.
+void get_fractions(const std::string& in, std::size_t at, std::size_t count,
+                   std::vector<float>& out, const std::string& path) {
+  out.resize(count);
+  if (count > 0) std::memcpy(out.data(), in.data() + at, count * sizeof(float));
+  for (float value : out) {
+    if (!(value >= 0.0f && value <= 1.0f)) fail_stream(path, "with a sample outside 0..1");
+  }
+}
+
+}  // namespace
+
+std::size_t image_stream_bytes(std::int64_t pixels) {
+  return kHeaderBytes + static_cast<std::size_t>(pixels) * (2 * sizeof(float) + 3);
+}
+
+std::string image_to_stream(const Image& image) {
+  std::string out;
+  const std::size_t pixels = image.luminance.size();
+  out.reserve(kHeaderBytes + pixels * (2 * sizeof(float)) + image.rgb.size());
+  put_int(out, static_cast<std::uint32_t>(image.width));
+  put_int(out, static_cast<std::uint32_t>(image.height));
+  out += image.rgb.empty() ? '\0' : '\1';
+  out.append(reinterpret_cast<const char*>(image.luminance.data()), pixels * sizeof(float));
+  out.append(reinterpret_cast<const char*>(image.alpha.data()), pixels * sizeof(float));
+  out.append(reinterpret_cast<const char*>(image.rgb.data()), image.rgb.size());
+  return out;
+}
+
+Image image_from_stream(const std::string& stream, const std::string& path,
+                        std::int64_t max_pixels) {
+  if (stream.size() < kHeaderBytes) fail_stream(path, "cut short");
+  Image image;
+  const std::uint32_t width = get_int(stream, 0), height = get_int(stream, 4);
+  const char colour = stream[8];
+  if (width == 0 || height == 0 || width > kMaxImageSide * 4 || height > kMaxImageSide * 4 ||
+      std::int64_t{width} * height > max_pixels) {
+    fail_stream(path, "with a size out of bounds (" + std::to_string(width) + "x" +
+                          std::to_string(height) + ")");
+  }
+  if (colour != '\0' && colour != '\1') fail_stream(path, "damaged");
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  const std::size_t pixels = std::size_t{width} * height;
+  const std::size_t expected =
+      kHeaderBytes + pixels * 2 * sizeof(float) + (colour == '\1' ? 3 * pixels : 0);
+  if (stream.size() < expected) fail_stream(path, "cut short");
+  if (stream.size() > expected) fail_stream(path, "longer than its size");
+  get_fractions(stream, kHeaderBytes, pixels, image.luminance, path);
+  get_fractions(stream, kHeaderBytes + pixels * sizeof(float), pixels, image.alpha, path);
+  if (colour == '\1') {
+    const auto* rgb =
+        reinterpret_cast<const std::uint8_t*>(stream.data()) + kHeaderBytes + pixels * 8;
+    image.rgb.assign(rgb, rgb + 3 * pixels);
+  }
+  return image;
+}
+
+}  // namespace portrait

@@ -1,0 +1,27 @@
+// An Image as bytes, for the decoding child to send its parent over a pipe.
+#ifndef PORTRAIT_IMAGE_STREAM_H_
+#define PORTRAIT_IMAGE_STREAM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "image.h"
+
+namespace portrait {
+
+// Bytes the stream of an image of `pixels` pixels takes at most.
+std::size_t image_stream_bytes(std::int64_t pixels);
+
+// The image's size, then its lightness, opacity and colour (when known), in that order.
+std::string image_to_stream(const Image& image);
+
+// The image a stream holds. Throws PortraitError, naming path, for a stream that is cut short,
+// too long or damaged: no pixels, a side over four times kMaxImageSide, more pixels than
+// max_pixels, a sample outside 0..1.
+Image image_from_stream(const std::string& stream, const std::string& path,
+                        std::int64_t max_pixels);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_IMAGE_STREAM_H_
