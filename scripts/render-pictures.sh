@@ -16,3 +16,5 @@ for picture in pictures/hourglass.txt examples/clock.png examples/moon.pgm examp
   "$portrait" "$picture" --time 2 --render "$out/$name-ticking.svg" --frames 32
   echo "$out/$name.png $out/$name.svg $out/$name-ticking.svg"
 done
+# The README's picture, in doc/ (a test checks it is what the builder draws).
+"$portrait" pictures/hourglass.txt --time 2 --render doc/hourglass-ticking.svg --frames 32
