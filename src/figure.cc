@@ -16,10 +16,12 @@ long figure_rows(const PixelBox& box, int columns) {
 FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns,
                              int widest_columns) {
   FigureSampler sampler;
-  const Raster raster =
+  sampler.raster =
       working_raster(image, kWorkingPixelsPerCell * std::max({1, columns, widest_columns}));
+  const Raster& raster = sampler.raster;
   sampler.ground = find_ground(raster);
-  const std::vector<bool> ground = ground_mask(raster, sampler.ground);
+  sampler.ground_pixels = ground_mask(raster, sampler.ground);
+  const std::vector<bool>& ground = sampler.ground_pixels;
   const Tones tones = find_tones(raster, ground);
   sampler.tones = tones.tones;
   PixelBox box{raster.width, raster.height, 0, 0};

@@ -11,6 +11,7 @@
 #include "picture.h"
 #include "pixel_box.h"
 #include "tones.h"
+#include "working_raster.h"
 
 namespace portrait {
 
@@ -26,6 +27,8 @@ struct FigureSampler {
   std::vector<Cell> kinds;  // per tone
   PixelBox box;             // the smallest rectangle of the working raster holding the figure
   LabelRuns runs;           // the box's labels (see Tones::labels)
+  Raster raster;            // the working raster the figure was found in
+  std::vector<bool> ground_pixels;  // per pixel of the raster: whether it is ground
 };
 
 // Finds the image's ground and tones and chooses the tones' kinds so that the figure's code

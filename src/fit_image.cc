@@ -60,10 +60,18 @@ class Drawings {
     // its figure on its ground.
     if (by_lightness()) {
       lightness_ = prepare_lightness(image, cells);
+      likeness_ = prepare_likeness(image);
     } else {
       figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns);
+      likeness_ = prepare_likeness(figure_);
+      // The raster is for the likeness only; the draws read the runs.
+      figure_.raster = Raster{};
+      figure_.ground_pixels = std::vector<bool>{};
     }
   }
+
+  // The image as the likeness measure scores pictures against it.
+  const LikenessTarget& likeness_target() const { return likeness_; }
 
   // The most cells a picture `columns` wide can have, without drawing it; 0 when unknown.
   long most_cells(int columns) const {
@@ -153,6 +161,7 @@ class Drawings {
   std::size_t typical_code_cells_;
   LightnessSampler lightness_;
   FigureSampler figure_;
+  LikenessTarget likeness_;
   std::map<std::pair<int, double>, Picture> own_;
   std::map<std::tuple<int, double, int>, Picture> held_;
   std::map<std::tuple<int, double, int>, Picture> drawn_;
@@ -264,6 +273,7 @@ class ImageFit {
     fitted_.columns = static_cast<int>(picture_width(picture));
     fitted_.code_bias = attempt.code_bias;
     fitted_.holding = attempt.holding;
+    fitted_.likeness = likeness(drawings_.likeness_target(), picture);
     return true;
   }
 
@@ -405,9 +415,7 @@ FittedImage fit_image(const Image& image, const std::string& path, const Readabl
                       const FitOptions& options, const LayoutOptions& layout) {
   check_something_visible(image, path);
   ImageFit fit(image, path, logic, options, layout);
-  FittedImage fitted = options.columns > 0 ? fit.at_given_width() : fit.narrowest();
-  fitted.likeness = likeness(prepare_likeness(image), fitted.picture);
-  return fitted;
+  return options.columns > 0 ? fit.at_given_width() : fit.narrowest();
 }
 
 }  // namespace portrait

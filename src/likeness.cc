@@ -15,6 +15,8 @@ constexpr double kMostSamples = 1 << 18;
 constexpr double kContentTone = 0.1;
 // The least tone of what is opaque on a transparent ground.
 constexpr double kOpaqueInk = 0.5;
+// The distance from an opaque ground's colour at which the figure is full ink (see Lab).
+constexpr double kFarFromGround = 30;
 // The darkness above which a sample of the border is dark, and the share of the border that
 // must be dark, and its mean darker than that, for the image to be taken in negative.
 constexpr double kDarkBorder = 0.5, kDarkAllRound = 0.9;
@@ -171,15 +173,86 @@ double edge_recall(const ToneMap& image, const ToneMap& picture) {
   return total > 0 ? found / total : -1;
 }
 
+// A grid of tones averaged from an image's pixels, no more than kMostSamples samples.
+struct ToneGrid {
+  int width = 0, height = 0;
+  std::vector<double> tone;
+};
+
+// The tones of a `width` x `height` image, `tone_of(pixel)` each, averaged onto the grid.
+template <typename ToneOf>
+ToneGrid averaged_tones(int width, int height, const ToneOf& tone_of) {
+  ToneGrid grid;
+  const double pixels = static_cast<double>(width) * height;
+  const int step = std::max(1, static_cast<int>(std::ceil(std::sqrt(pixels / kMostSamples))));
+  grid.width = (width + step - 1) / step;
+  grid.height = (height + step - 1) / step;
+  grid.tone.assign(static_cast<std::size_t>(grid.width) * grid.height, 0.0);
+  std::vector<int> count(grid.tone.size(), 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t sample = static_cast<std::size_t>(y / step) * grid.width + x / step;
+      grid.tone[sample] += tone_of(static_cast<std::size_t>(y) * width + x);
+      ++count[sample];
+    }
+  }
+  for (std::size_t i = 0; i < grid.tone.size(); ++i) grid.tone[i] /= count[i];
+  return grid;
+}
+
+// The mean tone of the grid's outermost ring of samples.
+double border_tone(const ToneGrid& grid) {
+  double border = 0;
+  long samples = 0;
+  for (int y = 0; y < grid.height; ++y) {
+    for (int x = 0; x < grid.width; ++x) {
+      if (x == 0 || y == 0 || x == grid.width - 1 || y == grid.height - 1) {
+        border += grid.tone[static_cast<std::size_t>(y) * grid.width + x];
+        ++samples;
+      }
+    }
+  }
+  return samples > 0 ? border / static_cast<double>(samples) : 0;
+}
+
+// Whether every sample's tone is within kContentTone of `tone`.
+bool all_near(const ToneGrid& grid, double tone) {
+  return std::all_of(grid.tone.begin(), grid.tone.end(),
+                     [&](double t) { return std::abs(t - tone) <= kContentTone; });
+}
+
+// The target of a grid of tones: its sums, and the box of the samples that are not `paper`
+// (of an image of one tone all over, those that are not paper-white).
+LikenessTarget target_of(const ToneGrid& grid, double paper, bool uniform, bool negative) {
+  LikenessTarget target;
+  target.width = grid.width;
+  target.height = grid.height;
+  target.negative = negative;
+  const std::size_t stride = static_cast<std::size_t>(target.width) + 1;
+  target.sums.assign(stride * (target.height + 1), 0.0);
+  target.content = {target.width, target.height, 0, 0};
+  for (int y = 0; y < target.height; ++y) {
+    double row = 0;
+    for (int x = 0; x < target.width; ++x) {
+      const double t = grid.tone[static_cast<std::size_t>(y) * target.width + x];
+      row += t;
+      target.sums[(y + 1) * stride + x + 1] = target.sums[y * stride + x + 1] + row;
+      if (uniform ? t > kContentTone : std::abs(t - paper) > kContentTone) {
+        target.content.left = std::min(target.content.left, x);
+        target.content.top = std::min(target.content.top, y);
+        target.content.right = std::max(target.content.right, x + 1);
+        target.content.bottom = std::max(target.content.bottom, y + 1);
+      }
+    }
+  }
+  if (target.content.empty()) target.content = {};
+  return target;
+}
+
 }  // namespace
 
 LikenessTarget prepare_likeness(const Image& image) {
-  LikenessTarget target;
-  if (image.width <= 0 || image.height <= 0) return target;
-  const double pixels = static_cast<double>(image.width) * image.height;
-  const int step = std::max(1, static_cast<int>(std::ceil(std::sqrt(pixels / kMostSamples))));
-  target.width = (image.width + step - 1) / step;
-  target.height = (image.height + step - 1) / step;
+  if (image.width <= 0 || image.height <= 0) return {};
   // On a transparent ground, what is opaque is ink however light (as the figure is drawn):
   // at least kOpaqueInk, more the darker it is. Else each pixel's darkness on white paper.
   double border_alpha = 0;
@@ -192,61 +265,62 @@ LikenessTarget prepare_likeness(const Image& image) {
     }
   }
   const double least_ink = border_alpha < 0.5 * static_cast<double>(border_pixels) ? kOpaqueInk : 0;
-  // Each sample's tone, averaged over its pixels.
-  std::vector<double> tone(static_cast<std::size_t>(target.width) * target.height, 0.0);
-  std::vector<int> count(tone.size(), 0);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const std::size_t pixel = static_cast<std::size_t>(y) * image.width + x;
-      const std::size_t sample = static_cast<std::size_t>(y / step) * target.width + x / step;
-      tone[sample] +=
-          image.alpha[pixel] * (least_ink + (1 - least_ink) * (1.0 - image.luminance[pixel]));
-      ++count[sample];
-    }
-  }
-  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] /= count[i];
+  ToneGrid grid = averaged_tones(image.width, image.height, [&](std::size_t pixel) {
+    return image.alpha[pixel] * (least_ink + (1 - least_ink) * (1.0 - image.luminance[pixel]));
+  });
   // A border dark nearly all round is the ground: the image is taken in negative. (A figure
   // that reaches the border, as a trimmed one does, leaves gaps of paper in it.)
-  double border = 0;
   long border_samples = 0, dark_samples = 0;
-  for (int y = 0; y < target.height; ++y) {
-    for (int x = 0; x < target.width; ++x) {
-      if (x == 0 || y == 0 || x == target.width - 1 || y == target.height - 1) {
-        border += tone[static_cast<std::size_t>(y) * target.width + x];
+  for (int y = 0; y < grid.height; ++y) {
+    for (int x = 0; x < grid.width; ++x) {
+      if (x == 0 || y == 0 || x == grid.width - 1 || y == grid.height - 1) {
         ++border_samples;
-        dark_samples += tone[static_cast<std::size_t>(y) * target.width + x] > kDarkBorder;
+        dark_samples += grid.tone[static_cast<std::size_t>(y) * grid.width + x] > kDarkBorder;
       }
     }
   }
-  const double ground = border_samples > 0 ? border / static_cast<double>(border_samples) : 0;
-  const bool uniform = std::all_of(tone.begin(), tone.end(),
-                                   [&](double t) { return std::abs(t - ground) <= kContentTone; });
-  target.negative = ground > kDarkBorder && !uniform &&
-                    dark_samples >= kDarkAllRound * static_cast<double>(border_samples);
-  if (target.negative) {
-    for (double& t : tone) t = std::max(0.0, ground - t) / ground;
+  const double ground = border_tone(grid);
+  const bool uniform = all_near(grid, ground);
+  const bool negative = ground > kDarkBorder && !uniform &&
+                        dark_samples >= kDarkAllRound * static_cast<double>(border_samples);
+  if (negative) {
+    for (double& t : grid.tone) t = std::max(0.0, ground - t) / ground;
   }
-  const double paper = target.negative ? 0 : ground;
-  const std::size_t stride = static_cast<std::size_t>(target.width) + 1;
-  target.sums.assign(stride * (target.height + 1), 0.0);
-  target.content = {target.width, target.height, 0, 0};
-  for (int y = 0; y < target.height; ++y) {
-    double row = 0;
-    for (int x = 0; x < target.width; ++x) {
-      const double t = tone[static_cast<std::size_t>(y) * target.width + x];
-      row += t;
-      target.sums[(y + 1) * stride + x + 1] = target.sums[y * stride + x + 1] + row;
-      // An image of one tone all over is content all over, unless that tone is paper.
-      if (uniform ? t > kContentTone : std::abs(t - paper) > kContentTone) {
-        target.content.left = std::min(target.content.left, x);
-        target.content.top = std::min(target.content.top, y);
-        target.content.right = std::max(target.content.right, x + 1);
-        target.content.bottom = std::max(target.content.bottom, y + 1);
-      }
+  return target_of(grid, negative ? 0 : ground, uniform, negative);
+}
+
+LikenessTarget prepare_likeness(const FigureSampler& figure) {
+  const Raster& raster = figure.raster;
+  const Ground& ground = figure.ground;
+  if (raster.width <= 0 || raster.height <= 0) return {};
+  const bool some_ground = std::find(figure.ground_pixels.begin(), figure.ground_pixels.end(),
+                                     true) != figure.ground_pixels.end();
+  if (!ground.found || !some_ground) {
+    // Figure to its edges (a photo): each pixel's darkness on white paper, the border's tone
+    // paper as the image has no other. An image of one tone all over (a swatch) is figure all
+    // over, ink however light, as the builder draws it.
+    ToneGrid grid = averaged_tones(raster.width, raster.height, [&](std::size_t pixel) {
+      return raster.alpha[pixel] * (1.0 - raster.colour[pixel].l / 100.0);
+    });
+    const double border = border_tone(grid);
+    const bool uniform = all_near(grid, border);
+    if (uniform) {
+      for (double& t : grid.tone) t = kOpaqueInk + (1 - kOpaqueInk) * t;
     }
+    return target_of(grid, border, uniform, false);
   }
-  if (target.content.empty()) target.content = {};
-  return target;
+  // The ground is paper. On a transparent ground what is opaque is ink however light, as the
+  // figure is drawn; on a coloured one, the figure is as dark as it is far from the ground's
+  // colour.
+  const ToneGrid grid = averaged_tones(raster.width, raster.height, [&](std::size_t pixel) {
+    if (figure.ground_pixels[pixel]) return 0.0;
+    const Lab& colour = raster.colour[pixel];
+    if (ground.transparent) {
+      return raster.alpha[pixel] * (kOpaqueInk + (1 - kOpaqueInk) * (1.0 - colour.l / 100.0));
+    }
+    return std::min(1.0, colour_distance(colour, ground.colour) / kFarFromGround);
+  });
+  return target_of(grid, 0, false, !ground.transparent && ground.colour.l < 50);
 }
 
 double likeness(const LikenessTarget& target, const Picture& picture) {

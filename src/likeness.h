@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "figure.h"
 #include "image.h"
 #include "picture.h"
 #include "pixel_box.h"
@@ -31,8 +32,15 @@ struct LikenessTarget {
 // fill, which repeats two characters as a texture.
 constexpr double kCodeInk = 1.0, kFillInk = 0.85;
 
-// Prepares the image for scoring: its tone map, no larger than about 2^18 samples.
+// Prepares the image for scoring by its lightness: its tone map, no larger than about 2^18
+// samples.
 LikenessTarget prepare_likeness(const Image& image);
+
+// Prepares the image for scoring as the builder sees its figure on its ground: the ground is
+// paper, transparent or of any colour; on a transparent ground what is opaque is ink, at least
+// half, however light; on a coloured ground the figure is as dark as it is far from the
+// ground's colour. An image that is figure to its edges (a photo) is its darkness on white.
+LikenessTarget prepare_likeness(const FigureSampler& figure);
 
 // How much the picture, as a terminal shows it, looks like the image, in 0..1.
 //

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "figure.h"
 #include "painted_image_for_tests.h"
 
 namespace portrait {
@@ -129,6 +130,49 @@ TEST(Likeness, TakesTheGroundAsPaperWhateverItsColour) {
     EXPECT_EQ(target.negative, ground.negative) << ground.name;
     EXPECT_GT(likeness(target, shape), 0.8) << ground.name;
     EXPECT_LT(likeness(target, inverse), 0.2) << ground.name;
+  }
+}
+
+// As the builder sees figure and ground, the ground is paper whatever its colour, and the
+// figure ink however light: the same shape in code is alike, a solid block of its outline less,
+// and its inverse not at all.
+TEST(Likeness, TakesTheFiguresGroundAsPaper) {
+  struct Colours {
+    std::string name;
+    Rgba figure, ground;
+  };
+  const std::vector<Colours> all = {
+      {"black on white", kBlack, kWhite},
+      {"black on nothing", kBlack, kClear},
+      {"pale yellow on nothing", {250, 240, 170}, kClear},
+      {"white on black", kWhite, kBlack},
+      {"skin on saturated blue", {230, 180, 150}, {30, 60, 200}},
+      {"dark brown on red", {60, 40, 20}, {200, 30, 30}},
+      {"light grey on white", {190, 190, 190}, kWhite},
+  };
+  const Picture shape =
+      cells(kColumns, kRows, [](double c, double r) { return fixture_ink(c, r); });
+  const Picture block = cells(kColumns, kRows, in_outline);
+  const Picture inverse = cells(
+      kColumns, kRows, [](double c, double r) { return in_outline(c, r) && !fixture_ink(c, r); });
+  for (const Colours& colours : all) {
+    const LikenessTarget target = prepare_likeness(
+        prepare_figure(fixture_image(colours.figure, colours.ground), 400, 40, 40));
+    const double alike = likeness(target, shape);
+    EXPECT_GT(alike, 0.8) << colours.name;
+    EXPECT_LT(likeness(target, block), alike - 0.3) << colours.name;
+    EXPECT_LT(likeness(target, inverse), 0.2) << colours.name;
+  }
+}
+
+// A swatch, an image of one colour all over, is figure all over however light: a block of
+// code is like it.
+TEST(Likeness, TakesASwatchAsFigure) {
+  for (const Rgba colour : {kWhite, Rgba{175, 238, 238}, kBlack}) {
+    const LikenessTarget target = prepare_likeness(
+        prepare_figure(painted_image(64, 64, [&](int, int) { return colour; }), 400, 40, 40));
+    EXPECT_GT(likeness(target, cells(16, 8, [](double, double) { return true; })), 0.8)
+        << colour.red << "," << colour.green << "," << colour.blue;
   }
 }
 
