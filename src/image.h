@@ -19,6 +19,7 @@ struct Image {
   std::vector<float> luminance;
   std::vector<float> alpha;
   std::vector<std::uint8_t> rgb;
+  int frames = 1;  // frames or pages the file holds; the pixels are the first's
 };
 
 // Largest image the readers accept, checked before any pixel memory is allocated.

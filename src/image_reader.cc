@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "box_shrink.h"
@@ -70,19 +71,96 @@ void check_pixel_count(const std::string& path, const std::string& format, std::
   }
 }
 
+// Throws the error for an image whose colours cannot be turned into sRGB.
+[[noreturn]] void fail_colours(const std::string& path, const std::string& format) {
+  throw PortraitError(printable(path) + ": the " + format +
+                      "'s colours cannot be turned into sRGB (" + printable(vips_reason()) +
+                      "); convert it to an RGB or greyscale PNG");
+}
+
+// The range a float image's samples are in, from the largest: 0..1, 0..255, 0..65535 or up to
+// the largest itself.
+double float_range(double largest) {
+  if (largest <= 1.0) return 1.0;
+  if (largest <= 255.0) return 255.0;
+  if (largest <= 65535.0) return 65535.0;
+  return largest;
+}
+
+// A float image as 8-bit samples scaled by its range, of the colour space libvips reads for it;
+// linear-light scRGB in 0..1 is left to the colour conversion. Decoded whole: the largest
+// sample is looked for first.
+void scale_float(VipsImage* decoded, VipsImageRef& out, const std::string& path,
+                 const std::string& format) {
+  double largest = 0;
+  if (vips().vips_max(decoded, &largest, nullptr) != 0) fail_damaged(path, format);
+  const double range = float_range(largest);
+  const VipsInterpretation read = vips().vips_image_guess_interpretation(decoded);
+  if (range == 1.0 && read == VIPS_INTERPRETATION_scRGB) {
+    if (vips().vips_copy(decoded, out.out(), nullptr) != 0) fail_damaged(path, format);
+    return;
+  }
+  VipsImageRef scaled;
+  if (vips().vips_linear1(decoded, scaled.out(), 255.0 / range, 0.0, nullptr) != 0 ||
+      vips().vips_cast_uchar(scaled.get(), out.out(), nullptr) != 0) {
+    fail_damaged(path, format);
+  }
+  out.get()->Type = vips().vips_image_get_bands(out.get()) < 3 ? VIPS_INTERPRETATION_B_W
+                                                               : VIPS_INTERPRETATION_sRGB;
+}
+
+// The image in sRGB: through its embedded ICC profile when it has one that converts, else by
+// the colour space libvips reads for it.
+void to_srgb(VipsImage* decoded, VipsImageRef& out, const std::string& path,
+             const std::string& format) {
+  if (vips().vips_image_get_typeof(decoded, VIPS_META_ICC_NAME) != 0) {
+    if (vips().vips_icc_transform(decoded, out.out(), "srgb", "embedded", TRUE, nullptr) == 0) {
+      return;
+    }
+    vips().vips_error_clear();  // a profile that does not convert: its colours as they are
+  }
+  if (vips().vips_colourspace(decoded, out.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0) {
+    fail_colours(path, format);
+  }
+}
+
+// Whether the image's last band is its opacity: one band more than its colour space has.
+bool has_alpha_band(VipsImage* image) {
+  const VipsInterpretation space = vips().vips_image_guess_interpretation(image);
+  const int colours = space == VIPS_INTERPRETATION_B_W || space == VIPS_INTERPRETATION_GREY16 ? 1
+                      : space == VIPS_INTERPRETATION_CMYK                                     ? 4
+                                                                                              : 3;
+  return vips().vips_image_get_bands(image) == colours + 1 && vips().vips_image_hasalpha(image);
+}
+
 // The image as 8-bit sRGB, three bands or four with alpha; throws when its colours cannot be.
+// Samples are scaled by their range (16-bit ones of no colour space too), and only a band the
+// image's colour space makes alpha is taken as alpha: a sixth band of six is not.
 void to_srgb_bytes(VipsImage* decoded, VipsImageRef& out, const std::string& path,
                    const std::string& format) {
-  VipsImageRef srgb, bytes;
-  if (vips().vips_colourspace(decoded, srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0 ||
-      vips().vips_cast_uchar(srgb.get(), bytes.out(), nullptr) != 0 ||
-      vips().vips_image_get_bands(bytes.get()) < 3) {
-    throw PortraitError(printable(path) + ": the " + format +
-                        "'s colours cannot be turned into sRGB (" + printable(vips_reason()) +
-                        "); convert it to an RGB or greyscale PNG");
+  VipsImageRef scaled, srgb, bytes;
+  const VipsBandFormat sample = vips().vips_image_get_format(decoded);
+  if (sample == VIPS_FORMAT_FLOAT || sample == VIPS_FORMAT_DOUBLE) {
+    scale_float(decoded, scaled, path, format);
+    decoded = scaled.get();
   }
-  const int bands = std::min(vips().vips_image_get_bands(bytes.get()), 4);
-  if (vips().vips_extract_band(bytes.get(), out.out(), 0, "n", bands, nullptr) != 0) {
+  to_srgb(decoded, srgb, path, format);
+  const VipsBandFormat converted = vips().vips_image_get_format(srgb.get());
+  const int failed =
+      converted == VIPS_FORMAT_USHORT
+          ? vips().vips_linear1(srgb.get(), scaled.out(), 1.0 / 257, 0.0, "uchar", TRUE, nullptr)
+          : vips().vips_cast_uchar(srgb.get(), scaled.out(), nullptr);
+  if (failed != 0 || vips().vips_image_get_bands(scaled.get()) < 3) fail_colours(path, format);
+  const bool alpha = has_alpha_band(decoded);
+  if (vips().vips_extract_band(scaled.get(), alpha ? bytes.out() : out.out(), 0, "n", 3, nullptr) !=
+      0) {
+    fail_damaged(path, format);
+  }
+  if (!alpha) return;
+  VipsImageRef opacity;
+  const int last = vips().vips_image_get_bands(scaled.get()) - 1;
+  if (vips().vips_extract_band(scaled.get(), opacity.out(), last, nullptr) != 0 ||
+      vips().vips_bandjoin2(bytes.get(), opacity.get(), out.out(), nullptr) != 0) {
     fail_damaged(path, format);
   }
 }
@@ -124,10 +202,88 @@ void target_box(const ReadOptions& options, int width, int height, int& box_widt
   if (options.height > 0 && options.width <= 0) box_width = VIPS_MAX_COORD;
 }
 
+// The image as a viewer shows it under an EXIF orientation tag (2..8), from the image as
+// stored; 1 or any other value leaves it as it is.
+Image turn_upright(Image stored, int orientation) {
+  if (orientation < 2 || orientation > 8) return stored;
+  const bool swapped = orientation >= 5;
+  const int width = stored.width, height = stored.height;
+  Image upright;
+  upright.width = swapped ? height : width;
+  upright.height = swapped ? width : height;
+  upright.frames = stored.frames;
+  const std::size_t pixels = stored.luminance.size();
+  upright.luminance.resize(pixels);
+  upright.alpha.resize(pixels);
+  if (!stored.rgb.empty()) upright.rgb.resize(3 * pixels);
+  for (int y = 0; y < upright.height; ++y) {
+    for (int x = 0; x < upright.width; ++x) {
+      // Where the pixel shown at x, y is stored.
+      int from_x = x, from_y = y;
+      switch (orientation) {
+        case 2:
+          from_x = width - 1 - x;
+          break;
+        case 3:
+          from_x = width - 1 - x;
+          from_y = height - 1 - y;
+          break;
+        case 4:
+          from_y = height - 1 - y;
+          break;
+        case 5:
+          from_x = y;
+          from_y = x;
+          break;
+        case 6:
+          from_x = y;
+          from_y = height - 1 - x;
+          break;
+        case 7:
+          from_x = width - 1 - y;
+          from_y = height - 1 - x;
+          break;
+        case 8:
+          from_x = width - 1 - y;
+          from_y = x;
+          break;
+      }
+      const std::size_t to = static_cast<std::size_t>(y) * upright.width + x;
+      const std::size_t from = static_cast<std::size_t>(from_y) * width + from_x;
+      upright.luminance[to] = stored.luminance[from];
+      upright.alpha[to] = stored.alpha[from];
+      for (int c = 0; c < 3 && !stored.rgb.empty(); ++c) {
+        upright.rgb[3 * to + c] = stored.rgb[3 * from + c];
+      }
+    }
+  }
+  return upright;
+}
+
+// The image's EXIF orientation, 1..8: libvips' reading of it, or for a PNG, whose eXIf libvips
+// parses but does not read the orientation of, the tag as parsed.
+int orientation_of(VipsImage* image) {
+  if (vips().vips_image_get_typeof(image, VIPS_META_ORIENTATION) != 0) {
+    return vips().vips_image_get_orientation(image);
+  }
+  const char* tag = nullptr;
+  if (vips().vips_image_get_typeof(image, "exif-ifd0-Orientation") == 0 ||
+      vips().vips_image_get_string(image, "exif-ifd0-Orientation", &tag) != 0 || !tag) {
+    vips().vips_error_clear();
+    return 1;
+  }
+  const int orientation = std::atoi(tag);  // "6 (Right-top, Short, 1 components, 2 bytes)"
+  return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
+// The frames or pages the file holds, of which the first is read.
+int frame_count(VipsImage* image) { return std::max(1, vips().vips_image_get_n_pages(image)); }
+
 // A raster image: the header checked first, then decoded once, failing on damaged data. JPEG,
-// WebP and HEIF/AVIF go through libvips' thumbnail path, which shrinks them as they decode;
-// the others cannot shrink while decoding and are averaged in whole boxes as they stream, at
-// a fraction of the cost of the thumbnail's resampling.
+// WebP and HEIF/AVIF go through libvips' thumbnail path, which shrinks them as they decode and
+// turns them upright; the others cannot shrink while decoding and are averaged in whole boxes
+// as they stream, at a fraction of the cost of the thumbnail's resampling, and turned upright
+// after. Float images, whose range is found first, are decoded whole.
 Image read_raster(const std::string& bytes, const std::string& path, const ReadOptions& options) {
   const std::string format = image_format_name(bytes);
   const bool shrinks_on_load = format == "JPEG" || format == "WebP" || format == "HEIF/AVIF";
@@ -139,11 +295,25 @@ Image read_raster(const std::string& bytes, const std::string& path, const ReadO
   const int width = vips().vips_image_get_width(image.get());
   const int height = vips().vips_image_get_height(image.get());
   check_pixel_count(path, format, width, height, options.max_pixels);
+  const int frames = frame_count(image.get());
+  const int orientation = orientation_of(image.get());
+  // The box is the upright picture's.
+  const bool turned = orientation >= 5 && orientation <= 8;
   int box_width = 0, box_height = 0;
-  target_box(options, width, height, box_width, box_height);
+  target_box(options, turned ? height : width, turned ? width : height, box_width, box_height);
   if (!shrinks_on_load) {
-    return decode_shrunk(image.get(), box_factor(width, height, box_width, box_height), path,
-                         format);
+    const VipsBandFormat sample = vips().vips_image_get_format(image.get());
+    if (sample == VIPS_FORMAT_FLOAT || sample == VIPS_FORMAT_DOUBLE) {
+      *image.out() = vips().vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access",
+                                                       VIPS_ACCESS_RANDOM, "fail_on",
+                                                       VIPS_FAIL_ON_ERROR, nullptr);
+      if (!image.get()) fail_damaged(path, format);
+    }
+    if (turned) std::swap(box_width, box_height);  // the stored picture's
+    Image stored =
+        decode_shrunk(image.get(), box_factor(width, height, box_width, box_height), path, format);
+    stored.frames = frames;
+    return turn_upright(std::move(stored), orientation);
   }
   // The thumbnail hands its fail_on to the loader only through the option string (libvips 8.14
   // drops the argument): without it a truncated JPEG decodes to grey with no error.
@@ -154,7 +324,9 @@ Image read_raster(const std::string& bytes, const std::string& path, const ReadO
                                    nullptr) != 0) {
     fail_damaged(path, format);
   }
-  return decode_shrunk(thumbnail.get(), 1, path, format);
+  Image upright = decode_shrunk(thumbnail.get(), 1, path, format);
+  upright.frames = frames;
+  return upright;
 }
 
 // Throws when the SVG's width or height is more than libvips can size: it reads such a side as

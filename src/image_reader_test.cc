@@ -152,6 +152,156 @@ TEST(ReadImage, GivesTheFirstFrameOfAnAnimation) {
   EXPECT_EQ(*std::max_element(image.luminance.begin(), image.luminance.end()), 0.0f);
 }
 
+float largest_difference(const Image& a, const Image& b);
+
+// A 12x6 RGB picture no turn or mirror leaves the same: a red top left quarter, a blue column
+// at the right, grey elsewhere.
+TestPixels lopsided() {
+  TestPixels pixels;
+  pixels.width = 12;
+  pixels.height = 6;
+  pixels.bands = 3;
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      const bool red = x < 6 && y < 3, blue = x >= 10;
+      const std::uint8_t pixel[3] = {static_cast<std::uint8_t>(red    ? 220
+                                                               : blue ? 20
+                                                                      : 128),
+                                     static_cast<std::uint8_t>(red || blue ? 20 : 128),
+                                     static_cast<std::uint8_t>(blue  ? 220
+                                                               : red ? 20
+                                                                     : 128)};
+      pixels.samples.insert(pixels.samples.end(), pixel, pixel + 3);
+    }
+  }
+  return pixels;
+}
+
+// Largest difference between two images' colours, in 0..255, sizes checked first.
+int largest_colour_difference(const Image& a, const Image& b) {
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.height, b.height);
+  int largest = 0;
+  for (std::size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) {
+    largest = std::max(largest, std::abs(a.rgb[i] - b.rgb[i]));
+  }
+  return a.rgb.size() == b.rgb.size() ? largest : 255;
+}
+
+TEST(ReadImage, TurnsAPictureUprightByItsOrientationTag) {
+  struct Case {
+    const char* suffix;
+    int orientation;
+    int tolerance;
+  };
+  const Case cases[] = {
+      {".jpg[Q=95]", 6, 24},
+      {".jpg[Q=95]", 3, 24},
+      {".png", 6, 0},
+      {".png", 8, 0},
+      {".png", 2, 0},
+      {".png", 5, 0},
+      {".png", 7, 0},
+      {".png", 4, 0},
+      {".webp[lossless]", 6, 0},
+      {".webp[lossless]", 8, 0},
+      {".tif", 6, 0},
+      {".tif", 3, 0},
+      {".tif", 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.suffix) + " orientation " + std::to_string(c.orientation));
+    const Image upright = read_image(encode_image(lopsided(), c.suffix), "upright");
+    TestPixels turned = lopsided();
+    turned.orientation = c.orientation;
+    const Image image = read_image(encode_image(turned, c.suffix), "turned");
+    EXPECT_LE(largest_colour_difference(image, upright), c.tolerance);
+    EXPECT_LE(largest_difference(image, upright), c.tolerance / 255.0f + 1e-6f);
+  }
+  // Shrunk to a box, the box is the upright picture's.
+  TestPixels wide;
+  wide.width = 400;
+  wide.height = 100;
+  wide.samples.assign(400 * 100, 200);
+  wide.orientation = 6;
+  ReadOptions box;
+  box.width = 100;
+  box.height = 400;
+  const Image shrunk = read_image(encode_image(wide, ".png"), "wide.png", box);
+  EXPECT_EQ(shrunk.width, 100);
+  EXPECT_EQ(shrunk.height, 25);
+}
+
+TEST(ReadImage, ConvertsAnEmbeddedColourProfileToSrgb) {
+  // The same colours saved in a wide-gamut space, its profile embedded: read back as sRGB, not
+  // as the wide space's numbers (which for this red are some 30 less).
+  for (const char* suffix : {".png", ".jpg[Q=98]", ".tif", ".webp[lossless]"}) {
+    SCOPED_TRACE(suffix);
+    TestPixels wide = lopsided();
+    wide.profile = "p3";
+    const Image image = read_image(encode_image(wide, suffix), "p3");
+    const Image plain = read_image(encode_image(lopsided(), suffix), "srgb");
+    EXPECT_LE(largest_colour_difference(image, plain), 12);
+  }
+}
+
+TEST(ReadImage, ScalesSamplesByTheirRangeAndTakesOnlyAlphaAsAlpha) {
+  struct Case {
+    const char* name;
+    TestPixels pixels;
+  };
+  TestPixels six_bands;  // a band of 0 beside five of the picture's grey
+  six_bands.width = 8;
+  six_bands.height = 4;
+  six_bands.bands = 6;
+  for (int i = 0; i < 8 * 4; ++i) {
+    for (int band = 0; band < 6; ++band) six_bands.samples.push_back(band == 3 ? 0 : 100);
+  }
+  TestPixels as_float = lopsided(), sixteen = lopsided(), grey_float = lopsided();
+  as_float.as_float = true;
+  sixteen.sixteen_bits = true;
+  grey_float.bands = 1;
+  grey_float.samples.resize(12 * 6);
+  grey_float.as_float = true;
+  const Case cases[] = {{"6 bands", six_bands},
+                        {"float 0..255", as_float},
+                        {"16 bits", sixteen},
+                        {"grey float 0..255", grey_float}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPixels eight_bits = c.pixels;
+    eight_bits.as_float = eight_bits.sixteen_bits = false;
+    const Image image = read_image(encode_image(c.pixels, ".tif"), "deep.tif");
+    ASSERT_EQ(image.alpha.size(), image.luminance.size());
+    EXPECT_EQ(*std::min_element(image.alpha.begin(), image.alpha.end()), 1.0f);
+    if (c.pixels.bands > 4) {
+      EXPECT_EQ(image.rgb[0], 100);
+    } else {
+      EXPECT_LE(largest_colour_difference(
+                    image, read_image(encode_image(eight_bits, ".tif"), "plain.tif")),
+                1);
+    }
+  }
+}
+
+TEST(ReadImage, GivesTheFirstPageAndSaysHowManyThereAre) {
+  // Three 8x8 pages stacked, black then white then black.
+  TestPixels pages;
+  pages.width = 8;
+  pages.height = 24;
+  for (int i = 0; i < 8 * 24; ++i) pages.samples.push_back(i >= 64 && i < 128 ? 255 : 0);
+  pages.page_height = 8;
+  for (const char* suffix : {".tif", ".gif", ".webp[lossless]"}) {
+    SCOPED_TRACE(suffix);
+    const Image image = read_image(encode_image(pages, suffix), "pages");
+    EXPECT_EQ(image.width, 8);
+    EXPECT_EQ(image.height, 8);
+    EXPECT_EQ(image.frames, 3);
+    EXPECT_EQ(*std::max_element(image.luminance.begin(), image.luminance.end()), 0.0f);
+  }
+  EXPECT_EQ(read_image(grey_png(8, 8), "one.png").frames, 1);
+}
+
 TEST(ReadImage, ShrinksToTheBoxAskedButNeverEnlargesARaster) {
   struct Case {
     std::string bytes;

@@ -9,8 +9,10 @@ namespace portrait {
 
 namespace {
 
-// Width, height (4 bytes each, least significant first) and whether the colour is known.
-constexpr std::size_t kHeaderBytes = 9;
+// The stream's version, then width, height (4 bytes each, least significant first), whether the
+// colour is known and the frames the file holds (4 bytes).
+constexpr char kStreamVersion = '\2';
+constexpr std::size_t kHeaderBytes = 14;
 
 void put_int(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
@@ -50,9 +52,11 @@ std::string image_to_stream(const Image& image) {
   std::string out;
   const std::size_t pixels = image.luminance.size();
   out.reserve(kHeaderBytes + pixels * (2 * sizeof(float)) + image.rgb.size());
+  out += kStreamVersion;
   put_int(out, static_cast<std::uint32_t>(image.width));
   put_int(out, static_cast<std::uint32_t>(image.height));
   out += image.rgb.empty() ? '\0' : '\1';
+  put_int(out, static_cast<std::uint32_t>(image.frames));
   out.append(reinterpret_cast<const char*>(image.luminance.data()), pixels * sizeof(float));
   out.append(reinterpret_cast<const char*>(image.alpha.data()), pixels * sizeof(float));
   out.append(reinterpret_cast<const char*>(image.rgb.data()), image.rgb.size());
@@ -62,15 +66,19 @@ std::string image_to_stream(const Image& image) {
 Image image_from_stream(const std::string& stream, const std::string& path,
                         std::int64_t max_pixels) {
   if (stream.size() < kHeaderBytes) fail_stream(path, "cut short");
+  if (stream[0] != kStreamVersion) fail_stream(path, "in another version of the stream");
   Image image;
-  const std::uint32_t width = get_int(stream, 0), height = get_int(stream, 4);
-  const char colour = stream[8];
+  const std::uint32_t width = get_int(stream, 1), height = get_int(stream, 5);
+  const char colour = stream[9];
+  const std::uint32_t frames = get_int(stream, 10);
   if (width == 0 || height == 0 || width > kMaxImageSide * 4 || height > kMaxImageSide * 4 ||
       std::int64_t{width} * height > max_pixels) {
     fail_stream(path, "with a size out of bounds (" + std::to_string(width) + "x" +
                           std::to_string(height) + ")");
   }
   if (colour != '\0' && colour != '\1') fail_stream(path, "damaged");
+  if (frames == 0 || frames > 1000000) fail_stream(path, "with a frame count out of bounds");
+  image.frames = static_cast<int>(frames);
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   const std::size_t pixels = std::size_t{width} * height;
@@ -81,8 +89,8 @@ Image image_from_stream(const std::string& stream, const std::string& path,
   get_fractions(stream, kHeaderBytes, pixels, image.luminance, path);
   get_fractions(stream, kHeaderBytes + pixels * sizeof(float), pixels, image.alpha, path);
   if (colour == '\1') {
-    const auto* rgb =
-        reinterpret_cast<const std::uint8_t*>(stream.data()) + kHeaderBytes + pixels * 8;
+    const auto* rgb = reinterpret_cast<const std::uint8_t*>(stream.data()) + kHeaderBytes +
+                      pixels * 2 * sizeof(float);
     image.rgb.assign(rgb, rgb + 3 * pixels);
   }
   return image;

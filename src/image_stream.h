@@ -13,12 +13,13 @@ namespace portrait {
 // Bytes the stream of an image of `pixels` pixels takes at most.
 std::size_t image_stream_bytes(std::int64_t pixels);
 
-// The image's size, then its lightness, opacity and colour (when known), in that order.
+// The stream's version, the image's size and frames, then its lightness, opacity and colour
+// (when known), in that order.
 std::string image_to_stream(const Image& image);
 
 // The image a stream holds. Throws PortraitError, naming path, for a stream that is cut short,
 // too long or damaged: no pixels, a side over four times kMaxImageSide, more pixels than
-// max_pixels, a sample outside 0..1.
+// max_pixels, a sample outside 0..1, another version.
 Image image_from_stream(const std::string& stream, const std::string& path,
                         std::int64_t max_pixels);
 

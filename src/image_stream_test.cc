@@ -20,6 +20,7 @@ Image small_image(bool with_colour) {
   if (with_colour) {
     for (int i = 0; i < 18; ++i) image.rgb.push_back(static_cast<std::uint8_t>(i * 14));
   }
+  image.frames = with_colour ? 3 : 1;
   return image;
 }
 
@@ -34,6 +35,7 @@ TEST(ImageStream, GivesBackTheImageItWasMadeFrom) {
     EXPECT_EQ(back.luminance, image.luminance);
     EXPECT_EQ(back.alpha, image.alpha);
     EXPECT_EQ(back.rgb, image.rgb);
+    EXPECT_EQ(back.frames, image.frames);
   }
 }
 
@@ -41,12 +43,14 @@ TEST(ImageStream, RefusesADamagedStream) {
   const std::string good = image_to_stream(small_image(true));
   auto with_float = [&good](std::size_t index, float value) {
     std::string damaged = good;
-    std::memcpy(&damaged[9 + 4 * index], &value, 4);
+    std::memcpy(&damaged[14 + 4 * index], &value, 4);
     return damaged;
   };
-  std::string no_width = good, bad_flag = good;
-  no_width[0] = 0;
-  bad_flag[8] = 7;
+  std::string no_width = good, bad_flag = good, old_version = good, no_frames = good;
+  no_width[1] = 0;
+  bad_flag[9] = 7;
+  old_version[0] = 1;
+  no_frames[10] = 0;
   const struct {
     const char* name;
     std::string stream;
@@ -54,12 +58,14 @@ TEST(ImageStream, RefusesADamagedStream) {
     std::string says;
   } cases[] = {
       {"empty", "", 100, "cut short"},
-      {"header cut", good.substr(0, 8), 100, "cut short"},
+      {"header cut", good.substr(0, 13), 100, "cut short"},
       {"pixels cut", good.substr(0, good.size() - 1), 100, "cut short"},
       {"too long", good + "x", 100, "longer than its size"},
       {"no width", no_width, 100, "with a size out of bounds (0x2)"},
       {"more pixels than allowed", good, 5, "with a size out of bounds (3x2)"},
       {"unknown colour flag", bad_flag, 100, "damaged"},
+      {"another version", old_version, 100, "in another version of the stream"},
+      {"no frames", no_frames, 100, "with a frame count out of bounds"},
       {"lightness over 1", with_float(2, 2.0f), 100, "with a sample outside 0..1"},
       {"opacity not a number", with_float(7, std::nanf("")), 100, "with a sample outside 0..1"},
   };

@@ -11,6 +11,67 @@
 
 namespace portrait {
 
+namespace {
+
+// Replaces the image with what an operation made of it; throws when it failed.
+void replace(VipsImage*& image, VipsImage* made, int failed) {
+  g_object_unref(image);
+  if (failed) {
+    const std::string why = vips_error_buffer();
+    vips_error_clear();
+    throw std::runtime_error(why);
+  }
+  image = made;
+}
+
+// The upright image turned as a camera stores it when it writes `orientation`: the turn that
+// tag asks a viewer for brings it back.
+void store_turned(VipsImage*& image, int orientation) {
+  VipsImage* made = nullptr;
+  switch (orientation) {
+    case 2:
+      return replace(image, made, vips_flip(image, &made, VIPS_DIRECTION_HORIZONTAL, nullptr));
+    case 3:
+      return replace(image, made, vips_rot(image, &made, VIPS_ANGLE_D180, nullptr));
+    case 4:
+      return replace(image, made, vips_flip(image, &made, VIPS_DIRECTION_VERTICAL, nullptr));
+    case 5:  // transposed: its own inverse
+      replace(image, made, vips_rot(image, &made, VIPS_ANGLE_D90, nullptr));
+      return store_turned(image, 2);
+    case 6:
+      return replace(image, made, vips_rot(image, &made, VIPS_ANGLE_D270, nullptr));
+    case 7:  // transversed: its own inverse
+      replace(image, made, vips_rot(image, &made, VIPS_ANGLE_D270, nullptr));
+      return store_turned(image, 2);
+    case 8:
+      return replace(image, made, vips_rot(image, &made, VIPS_ANGLE_D90, nullptr));
+    default:
+      return;
+  }
+}
+
+// Attaches EXIF holding the image's orientation, as libvips' JPEG saver writes it, for the
+// savers (PNG's among them) that write the EXIF they are given but make none.
+void attach_exif(VipsImage* image) {
+  void* jpeg = nullptr;
+  std::size_t size = 0;
+  if (vips_jpegsave_buffer(image, &jpeg, &size, nullptr) != 0) {
+    throw std::runtime_error(vips_error_buffer());
+  }
+  VipsImage* saved = vips_image_new_from_buffer(jpeg, size, "", nullptr);
+  const void* exif = nullptr;
+  std::size_t exif_size = 0;
+  if (!saved || vips_image_get_blob(saved, VIPS_META_EXIF_NAME, &exif, &exif_size) != 0) {
+    g_free(jpeg);
+    throw std::runtime_error(vips_error_buffer());
+  }
+  vips_image_set_blob_copy(image, VIPS_META_EXIF_NAME, exif, exif_size);
+  g_object_unref(saved);
+  g_free(jpeg);
+}
+
+}  // namespace
+
 std::string encode_image(const TestPixels& pixels, const std::string& suffix) {
   // Started, with the loaders blocked as the builder blocks them; with HEIF, to write it.
   vips_library_with_heif();
@@ -18,17 +79,30 @@ std::string encode_image(const TestPixels& pixels, const std::string& suffix) {
       vips_image_new_from_memory_copy(pixels.samples.data(), pixels.samples.size(), pixels.width,
                                       pixels.height, pixels.bands, VIPS_FORMAT_UCHAR);
   if (!image) throw std::runtime_error(vips_error_buffer());
-  image->Type = pixels.bands < 3 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
-  if (pixels.page_height > 0) vips_image_set_int(image, "page-height", pixels.page_height);
+  image->Type = pixels.bands > 4   ? VIPS_INTERPRETATION_MULTIBAND
+                : pixels.bands < 3 ? VIPS_INTERPRETATION_B_W
+                                   : VIPS_INTERPRETATION_sRGB;
+  VipsImage* made = nullptr;
+  if (!pixels.profile.empty()) {
+    replace(image, made,
+            vips_icc_transform(image, &made, pixels.profile.c_str(), "input_profile", "srgb",
+                               "embedded", FALSE, nullptr));
+  }
   if (pixels.sixteen_bits) {
-    VipsImage* wide = nullptr;
     const VipsInterpretation deep =
         pixels.bands < 3 ? VIPS_INTERPRETATION_GREY16 : VIPS_INTERPRETATION_RGB16;
-    const int failed = vips_colourspace(image, &wide, deep, nullptr);
-    g_object_unref(image);
-    if (failed) throw std::runtime_error(vips_error_buffer());
-    image = wide;
+    replace(image, made, vips_colourspace(image, &made, deep, nullptr));
   }
+  if (pixels.as_float) {
+    replace(image, made, vips_cast_float(image, &made, nullptr));
+  }
+  if (pixels.orientation != 1) {
+    store_turned(image, pixels.orientation);
+    replace(image, made, vips_copy(image, &made, nullptr));
+    vips_image_set_int(image, VIPS_META_ORIENTATION, pixels.orientation);
+    attach_exif(image);
+  }
+  if (pixels.page_height > 0) vips_image_set_int(image, "page-height", pixels.page_height);
   void* buffer = nullptr;
   std::size_t size = 0;
   const int failed = vips_image_write_to_buffer(image, suffix.c_str(), &buffer, &size, nullptr);

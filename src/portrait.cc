@@ -22,12 +22,23 @@ ReadOptions decode_box(const PortraitOptions& options) {
   return read;
 }
 
+// The note for an image: that only its first frame or page was drawn, and how it was held.
+std::string image_note(const Image& image, const FittedImage& fitted, const std::string& path) {
+  std::string note = describe_holding(fitted, path);
+  if (image.frames > 1) {
+    const std::string first =
+        path + ": drew the first of its " + std::to_string(image.frames) + " frames or pages";
+    note = note.empty() ? first : first + "; " + note.substr(path.size() + 2);
+  }
+  return note;
+}
+
 // An image's program.
 Portrait portrait_of_image(const std::string& contents, const std::string& path,
                            const ReadableLogic& logic, const PortraitOptions& options) {
-  const FittedImage fitted = fit_image(read_image(contents, path, decode_box(options)), path, logic,
-                                       options.fit, options.layout);
-  return {finish_program(fitted.program, options.clock), describe_holding(fitted, path),
+  const Image image = read_image(contents, path, decode_box(options));
+  const FittedImage fitted = fit_image(image, path, logic, options.fit, options.layout);
+  return {finish_program(fitted.program, options.clock), image_note(image, fitted, path),
           fitted.columns, fitted.holding, fitted.likeness};
 }
 

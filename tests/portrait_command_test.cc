@@ -660,7 +660,6 @@ TEST(Command, GivesOddPicturesTheirRightAnswerInASafeLine) {
   EXPECT_EQ(marked.out, read_file(kSource + "/selfportrait.cpp"));
 }
 
-
 // Pictures far taller than wide, which the width search once laid out for minutes at every
 // width: each ends in a time limit, with a program or one line that fits the case.
 TEST(Command, EndsSoonOnPicturesFarTallerThanWide) {
@@ -1188,6 +1187,53 @@ TEST(Completion, CompletesTheOptionsOfHelp) {
   const std::string line =
       completion.substr(options + 14, completion.find('\n', options) - options - 14);
   EXPECT_EQ(options_named(line), options_named(listed));
+}
+
+// Photos as cameras and editors write them: turned by an orientation tag, the program is the
+// upright picture's; of several frames or pages the first is drawn, and the note says so.
+TEST(Command, DrawsAPictureAsItsOrientationTagShowsIt) {
+  sp::Scratch dir("command");
+  // A dark L on white, 240x120: no turn or mirror leaves it the same.
+  TestPixels upright;
+  upright.width = 240;
+  upright.height = 120;
+  for (int y = 0; y < upright.height; ++y) {
+    for (int x = 0; x < upright.width; ++x) {
+      upright.samples.push_back(x < 60 || y >= 80 ? 20 : 255);
+    }
+  }
+  auto program_of = [&dir](const std::string& name, const std::string& bytes) {
+    write_file_atomically(dir.file(name), bytes);
+    const Outcome result = portrait({dir.file(name), "--time", "2"});
+    EXPECT_EQ(result.exit_status, 0) << name << ": " << result.err;
+    return result;
+  };
+  const std::string expected = program_of("upright.png", encode_image(upright, ".png")).out;
+  const struct {
+    const char* name;
+    const char* suffix;
+    int orientation;
+  } cases[] = {{"turned.png", ".png", 6}, {"turned.tif", ".tif", 8}, {"turned.jpg", ".jpg", 3}};
+  for (const auto& c : cases) {
+    TestPixels turned = upright;
+    turned.orientation = c.orientation;
+    const Outcome result = program_of(c.name, encode_image(turned, c.suffix));
+    if (c.suffix == std::string(".jpg")) {  // lossy: about the same shape
+      EXPECT_NEAR(std::count(result.out.begin(), result.out.end(), '\n'),
+                  std::count(expected.begin(), expected.end(), '\n'), 2)
+          << c.name;
+    } else {
+      EXPECT_EQ(result.out, expected) << c.name;
+    }
+  }
+  TestPixels pages = upright;
+  pages.height = 240;
+  pages.samples.resize(240 * 240, 0);
+  pages.page_height = 120;
+  const Outcome paged = program_of("pages.tif", encode_image(pages, ".tif"));
+  EXPECT_EQ(paged.out, expected);
+  EXPECT_NE(paged.err.find("pages.tif: drew the first of its 2 frames or pages"), std::string::npos)
+      << paged.err;
 }
 
 }  // namespace
