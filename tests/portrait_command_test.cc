@@ -1057,9 +1057,11 @@ TEST(Render, AnimatedSvgPlaysInChromiumOnlyTheFillChanging) {
   sp::Scratch dir("render");
   const std::string svg = dir.file("moving.svg");
   ASSERT_EQ(portrait({kPicture, "--time", "2", "--render", svg, "--frames", "4"}).exit_status, 0);
-  // Chromium's virtual time plays the animation for the budget, then it is shot.
+  // Chromium's virtual time plays the animation for the budget, then it is shot. Virtual time
+  // does not always reach the first second's end by the budget, so the later shots are there to
+  // find a frame that differs from the first.
   std::vector<Screenshot> shots;
-  for (const char* budget : {"500", "1500"}) {
+  for (const char* budget : {"500", "1500", "2500", "3500"}) {
     const std::string profile = dir.file(std::string("profile") + budget);
     const std::string png = dir.file(std::string("shot") + budget + ".png");
     std::vector<std::string> argv = {chromium,
@@ -1081,7 +1083,14 @@ TEST(Render, AnimatedSvgPlaysInChromiumOnlyTheFillChanging) {
     ASSERT_EQ(shot.exit_status, 0) << shot.err;
     shots.push_back(screenshot_pixels(png, png + ".ppm"));
   }
-  ASSERT_EQ(shots[0].rgb.size(), shots[1].rgb.size());
+  for (const Screenshot& shot : shots) ASSERT_EQ(shot.rgb.size(), shots[0].rgb.size());
+  const Screenshot* later = &shots[1];
+  for (const Screenshot& shot : shots) {
+    if (shot.rgb != shots[0].rgb) {
+      later = &shot;
+      break;
+    }
+  }
   // Every pixel that changed lies in a fill cell, or beside one where a glyph's edge spills.
   const std::string first = portrait({kPicture, "--preview", "--time", "2"}).out;
   const std::vector<std::size_t> fill =
@@ -1111,7 +1120,7 @@ TEST(Render, AnimatedSvgPlaysInChromiumOnlyTheFillChanging) {
   for (int y = 0; y < shots[0].height; ++y) {
     for (int x = 0; x < shots[0].width; ++x) {
       const std::size_t at = (static_cast<std::size_t>(y) * shots[0].width + x) * 3;
-      if (shots[0].rgb.compare(at, 3, shots[1].rgb, at, 3) == 0) continue;
+      if (shots[0].rgb.compare(at, 3, later->rgb, at, 3) == 0) continue;
       ++changed;
       if (!fill_near(x, y)) ++astray;
     }
