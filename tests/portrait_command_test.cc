@@ -931,7 +931,7 @@ TEST(Preview, WatchRestoresTheScreenOnCtrlC) {
   Command command;
   command.argv = {
       "script", "-qefc",
-      "timeout -s INT 2.5 '" + sp::tools().portrait + "' --watch '" + kPicture + "' --time 2",
+      "timeout -s INT 6 '" + sp::tools().portrait + "' --watch '" + kPicture + "' --time 2",
       "/dev/null"};
   command.env = {"NO_COLOR=1"};
   const Outcome outcome = run(command);
