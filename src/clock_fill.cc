@@ -167,6 +167,33 @@ std::size_t shade_holes(Picture& picture, std::size_t most) {
   return shade(picture, find_edges(picture, Cell::kBlank, Cell::kCode), most);
 }
 
+// Code cells kept on either side of a run of fill put into a run of code, and how far apart such
+// runs of fill stand.
+constexpr std::size_t kCodeBesideFill = 3, kFillSpacing = 30;
+
+std::size_t break_code_runs(Picture& picture, std::size_t most) {
+  const std::size_t fill = static_cast<std::size_t>(kShortestShownFill);
+  std::size_t turned = 0;
+  for (auto& row : picture.rows) {
+    for (std::size_t c = 0; c < row.size() && turned < most;) {
+      if (row[c] != Cell::kCode) {
+        ++c;
+        continue;
+      }
+      std::size_t end = c;
+      while (end < row.size() && row[end] == Cell::kCode) ++end;
+      for (std::size_t at = c + kCodeBesideFill;
+           at + fill + kCodeBesideFill <= end && turned < most; at += kFillSpacing) {
+        std::fill(row.begin() + static_cast<long>(at), row.begin() + static_cast<long>(at + fill),
+                  Cell::kFill);
+        turned += fill;
+      }
+      c = end;
+    }
+  }
+  return turned;
+}
+
 void show_the_clock(Picture& picture, bool figure_is_blank) {
   // Counted against the drawn cells: every fill run costs the picture's description bytes,
   // and line art has few drawn cells in a large box.
@@ -179,8 +206,10 @@ void show_the_clock(Picture& picture, bool figure_is_blank) {
     fill_deep_interior(picture, wanted);
   } else {
     wanted -= std::min(wanted, fill_deep_interior(picture, wanted));
-    shade_strokes(picture, wanted);
+    wanted -= std::min(wanted, shade_strokes(picture, wanted));
   }
+  // Code with neither depth nor strokes beside blank (stripes a row thick) still shows it.
+  if (shown_fill_cells(picture) == 0) break_code_runs(picture, wanted);
 }
 
 }  // namespace portrait

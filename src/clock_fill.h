@@ -28,9 +28,14 @@ std::size_t shade_strokes(Picture& picture, std::size_t most);
 // widest holes first; returns how many. For a figure cut out of a plate of code.
 std::size_t shade_holes(Picture& picture, std::size_t most);
 
+// Puts runs of fill that show into the picture's long runs of code, a few cells in from their
+// ends and 30 cells apart, until `most` cells are fill; returns how many.
+std::size_t break_code_runs(Picture& picture, std::size_t most);
+
 // Gives a picture whose fill that shows is less than one in forty of its code and fill cells
 // some more, up to one in thirty: deep inside its code where it has room, else as a shadow beside
-// its strokes (or, when `figure_is_blank`, inside the code beside its holes).
+// its strokes (or, when `figure_is_blank`, inside the code beside its holes), and where none of
+// these shows any, in its long runs of code.
 void show_the_clock(Picture& picture, bool figure_is_blank);
 
 }  // namespace portrait

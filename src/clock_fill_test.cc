@@ -42,6 +42,9 @@ TEST(ClockFill, EachPlaceForFillChangesOnlyWhatItSays) {
       {"strokes, no room", shade_strokes, 8, "#   #\n", "#   #\n"},
       // Inside the plate, right of each hole that has plate before it.
       {"holes", shade_holes, 8, "  ###\n#  ###\n##  #####\n", "  ###\n#  ...\n##  ....#\n"},
+      // Into long runs of code, three cells in from their ends, thirty apart, up to `most`.
+      {"runs of code", break_code_runs, 6, std::string(40, '#') + "\n#########\n",
+       "###..." + std::string(27, '#') + "...####\n#########\n"},
   };
   for (const auto& c : cases) {
     Picture picture = picture_of(c.before);
@@ -53,8 +56,9 @@ TEST(ClockFill, EachPlaceForFillChangesOnlyWhatItSays) {
 // A picture without middle tones gets a few percent of its drawn cells as fill that shows:
 // deep in a solid figure, beside the strokes of line art, in the plate beside a cut-out.
 TEST(ClockFill, EveryPictureShowsTheClock) {
-  std::string solid, line_art, plate;
+  std::string solid, line_art, plate, stripes;
   for (int r = 0; r < 30; ++r) {
+    stripes += (r % 3 ? "" : std::string(60, '#')) + "\n";
     solid += std::string(60, '#') + "\n";
     line_art += "##" + std::string(56, ' ') + "##\n";
     plate += std::string(20, '#') + std::string(20, ' ') + std::string(20, '#') + "\n";
@@ -63,7 +67,10 @@ TEST(ClockFill, EveryPictureShowsTheClock) {
     const char* what;
     std::string picture;
     bool figure_is_blank;
-  } cases[] = {{"solid", solid, false}, {"line art", line_art, false}, {"plate", plate, true}};
+  } cases[] = {{"solid", solid, false},
+               {"line art", line_art, false},
+               {"plate", plate, true},
+               {"stripes a row thick", stripes, false}};
   for (const auto& c : cases) {
     Picture picture = picture_of(c.picture);
     const std::size_t drawn = count_cells(picture, Cell::kCode);
