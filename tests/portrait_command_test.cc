@@ -679,10 +679,12 @@ TEST(Command, EndsSoonOnPicturesFarTallerThanWide) {
     const char* name;
     std::string bytes;
     int status;
-    const char* message;  // what standard error starts with after "portrait: " and the path
+    const char* message;  // what standard error starts with after "portrait: " and the path;
+                          // nullptr: nothing, the picture held as drawn
   } cases[] = {
-      {"t1x100.png", strip(1, 100, false), 0, ": too thin to hold the program as drawn"},
-      {"t1x90.png", strip(1, 90, false), 0, ": too thin to hold the program as drawn"},
+      // A black strip is a solid block at any width, its clock in its long runs of code.
+      {"t1x100.png", strip(1, 100, false), 0, nullptr},
+      {"t1x90.png", strip(1, 90, false), 0, nullptr},
       {"grad1x400.png", strip(1, 400, true), 2,
        ": the picture is too tall for its width to search"},
       {"t5x5000.png", strip(5, 5000, false), 2,
@@ -713,9 +715,13 @@ TEST(Command, EndsSoonOnPicturesFarTallerThanWide) {
     const Outcome& result = outcomes[i];
     EXPECT_EQ(result.exit_status, c.status)
         << c.name << " (137: killed after " << limit << " s): " << result.err;
-    EXPECT_EQ(result.err.rfind("portrait: " + dir.file(c.name) + c.message, 0), 0u)
-        << c.name << ": " << result.err;
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+    if (c.message) {
+      EXPECT_EQ(result.err.rfind("portrait: " + dir.file(c.name) + c.message, 0), 0u)
+          << c.name << ": " << result.err;
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+    } else {
+      EXPECT_EQ(result.err, "") << c.name;
+    }
     if (c.status == 0) {
       EXPECT_NE(read_file(dir.file(std::string(c.name) + ".cpp")).find("main"), std::string::npos)
           << c.name;
