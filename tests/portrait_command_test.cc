@@ -946,14 +946,18 @@ TEST(Preview, WatchRestoresTheScreenOnCtrlC) {
   ASSERT_NE(enter, std::string::npos) << "enters the alternate screen";
   ASSERT_NE(leave, std::string::npos) << "leaves it";
   EXPECT_LT(enter, leave);
-  // It showed at least two seconds, the clock's palette changing: the fill of clock 2 ('=' '<')
-  // and of clock 3 ('A' '<').
-  std::size_t frames = 0;
-  for (std::size_t at = out.find("\x1b[H", enter); at < leave; at = out.find("\x1b[H", at + 1)) {
-    ++frames;
+  // It showed at least two seconds, the clock's palette changing: two frames differ.
+  std::vector<std::string> frames;
+  for (std::size_t at = out.find("\x1b[H", enter); at < leave;) {
+    const std::size_t next = std::min(out.find("\x1b[H", at + 1), leave);
+    frames.push_back(out.substr(at, next - at));
+    at = next;
   }
-  EXPECT_GE(frames, 2u);
-  EXPECT_NE(out.find("<A<A"), std::string::npos);
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_NE(std::find_if(frames.begin(), frames.end(),
+                         [&](const std::string& frame) { return frame != frames[0]; }),
+            frames.end())
+      << "every frame the same: the clock did not tick";
   // Without a terminal it is refused.
   const Outcome refused = portrait({"--watch", kPicture});
   EXPECT_EQ(refused.exit_status, 2);
