@@ -1,6 +1,7 @@
 #include "portrait.h"
 
 #include "error.h"
+#include "image_formats.h"
 #include "likeness.h"
 #include "picture.h"
 #include "text_picture.h"
@@ -11,12 +12,15 @@ namespace {
 // Pixels across each cell of the widest picture tried, for reading images shrunk on load; the
 // cells average the pixels under them, and a cell is twice as tall as wide.
 constexpr int kPixelsPerCell = 4;
+// An SVG's edges are drawn exactly as it is rasterised, so it needs half as many.
+constexpr int kVectorPixelsPerCell = 2;
 
-// How an image is read: shrunk on load to no larger than the widest picture tried needs.
-ReadOptions decode_box(const PortraitOptions& options) {
+// How an image is read: shrunk on load (or rasterised) to no larger than the widest picture
+// tried needs.
+ReadOptions decode_box(const std::string& contents, const PortraitOptions& options) {
   const int widest = options.fit.columns > 0 ? options.fit.columns : options.fit.max_columns;
   ReadOptions read;
-  read.width = kPixelsPerCell * widest;
+  read.width = (looks_like_svg(contents) ? kVectorPixelsPerCell : kPixelsPerCell) * widest;
   read.height = 4 * read.width;
   read.max_pixels = options.max_pixels;
   return read;
@@ -36,7 +40,7 @@ std::string image_note(const Image& image, const FittedImage& fitted, const std:
 // An image's program.
 Portrait portrait_of_image(const std::string& contents, const std::string& path,
                            const ReadableLogic& logic, const PortraitOptions& options) {
-  const Image image = read_image(contents, path, decode_box(options));
+  const Image image = read_image(contents, path, decode_box(contents, options));
   const FittedImage fitted = fit_image(image, path, logic, options.fit, options.layout);
   return {finish_program(fitted.program, options.clock), image_note(image, fitted, path),
           fitted.columns, fitted.holding, fitted.likeness};
