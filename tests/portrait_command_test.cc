@@ -994,16 +994,19 @@ TEST(Render, EachFormatOpensInTheToolMadeForIt) {
     EXPECT_EQ(made.out, "") << "the picture instead of the program";
   }
   // The PNG decodes, one cell of DejaVu Sans Mono a character, and the cells' shape follows
-  // --cell-aspect.
+  // --cell-aspect (which also draws fewer rows, so the height of a row is compared).
   for (const char* name : {"dark.png", "light.png", "tall.png"}) {
     const Outcome header = opened_by({"vipsheader", "-f", "height", dir.file(name)});
     EXPECT_EQ(header.exit_status, 0) << name << ": " << header.err;
   }
-  const int dark_height =
-      std::stoi(opened_by({"vipsheader", "-f", "height", dir.file("dark.png")}).out);
-  const int tall_height =
-      std::stoi(opened_by({"vipsheader", "-f", "height", dir.file("tall.png")}).out);
-  EXPECT_GT(tall_height, dark_height * 5 / 4);
+  auto row_height = [&](const char* name, std::vector<std::string> aspect) {
+    std::vector<std::string> args = {clock_png, "--time", "2"};
+    args.insert(args.end(), aspect.begin(), aspect.end());
+    const std::string program = portrait(args).out;
+    const double rows = static_cast<double>(std::count(program.begin(), program.end(), '\n'));
+    return std::stoi(opened_by({"vipsheader", "-f", "height", dir.file(name)}).out) / rows;
+  };
+  EXPECT_GT(row_height("tall.png", {"--cell-aspect", "3"}), row_height("dark.png", {}) * 5 / 4);
   const std::string xmllint = tool_in_path("xmllint");
   SP_NEED(xmllint, "xmllint (Debian package libxml2-utils)");
   for (const char* name : {"still.svg", "moving.svg"}) {
