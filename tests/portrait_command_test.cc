@@ -1258,5 +1258,46 @@ TEST(Command, DrawsAPictureAsItsOrientationTagShowsIt) {
       << paged.err;
 }
 
+// --cell-aspect draws the picture for cells of that shape: at 1 (square cells) a disc takes
+// about twice the rows for its columns that it takes at the default, a terminal's 2.
+TEST(CellAspect, SquareCellsDrawAboutTwiceTheRowsForTheColumns) {
+  sp::Scratch dir("cell-aspect");
+  const int side = 240;
+  std::string disc = "P5\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n";
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      disc += std::hypot(x - side / 2 + 0.5, y - side / 2 + 0.5) < 0.45 * side ? '\0' : '\xff';
+    }
+  }
+  write_file_atomically(dir.file("disc.pgm"), disc);
+  // Rows over columns of the program built with these options.
+  auto shape = [&](const std::vector<std::string>& more) {
+    std::vector<std::string> args = {dir.file("disc.pgm")};
+    args.insert(args.end(), more.begin(), more.end());
+    const Outcome made = portrait(args);
+    EXPECT_EQ(made.exit_status, 0) << made.err;
+    std::size_t rows = 0, columns = 0, start = 0;
+    for (std::size_t end; (end = made.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      ++rows;
+      columns = std::max(columns, end - start);
+    }
+    return columns == 0 ? 0.0 : static_cast<double>(rows) / columns;
+  };
+  const struct {
+    std::vector<std::string> more;
+    double times;
+  } cases[] = {
+      {{"--cell-aspect", "1"}, 2.0},
+      {{"--cell-aspect", "1.0", "--width", "70"}, 2.0},
+      {{"--cell-aspect=4"}, 0.5},
+  };
+  const double at_default = shape({});
+  ASSERT_GT(at_default, 0);
+  for (const auto& c : cases) {
+    EXPECT_NEAR(shape(c.more) / at_default, c.times, 0.15 * c.times) << c.more[1];
+  }
+}
+
 }  // namespace
 }  // namespace portrait
