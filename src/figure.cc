@@ -8,14 +8,15 @@
 
 namespace portrait {
 
-long figure_rows(const PixelBox& box, int columns) {
+long figure_rows(const PixelBox& box, int columns, double cell_aspect) {
   if (box.empty()) return 0;
-  return rows_of_cells(columns, box.width(), box.height());
+  return rows_of_cells(columns, box.width(), box.height(), cell_aspect);
 }
 
 FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns,
-                             int widest_columns) {
+                             int widest_columns, double cell_aspect) {
   FigureSampler sampler;
+  sampler.cell_aspect = cell_aspect;
   sampler.raster =
       working_raster(image, kWorkingPixelsPerCell * std::max({1, columns, widest_columns}));
   const Raster& raster = sampler.raster;
@@ -38,7 +39,7 @@ FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, 
   sampler.box = box;
   sampler.runs =
       label_runs(tones.labels, raster.width, box, static_cast<int>(tones.tones.size()) + 1);
-  const double cells = static_cast<double>(columns) * figure_rows(box, columns);
+  const double cells = static_cast<double>(columns) * figure_rows(box, columns, cell_aspect);
   const double share = std::min(1.0, 1.1 * code_cells_needed / cells);
   sampler.kinds =
       choose_kinds(tones, sampler.ground, share, static_cast<long>(box.width()) * box.height(),
@@ -49,7 +50,7 @@ FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, 
 Picture draw_figure(const FigureSampler& sampler, int columns) {
   Picture picture;
   if (sampler.box.empty() || columns < 1) return picture;
-  const long rows = figure_rows(sampler.box, columns);
+  const long rows = figure_rows(sampler.box, columns, sampler.cell_aspect);
   const std::vector<std::uint8_t> shown =
       cell_labels(sampler.runs, columns, static_cast<int>(rows));
   picture.rows.assign(static_cast<std::size_t>(rows), std::vector<Cell>(columns, Cell::kBlank));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "cell_aspect.h"
 #include "ground.h"
 #include "image.h"
 #include "label_runs.h"
@@ -28,17 +29,20 @@ struct FigureSampler {
   PixelBox box;             // the smallest rectangle of the working raster holding the figure
   LabelRuns runs;           // the box's labels (see Tones::labels)
   Raster raster;            // the working raster the figure was found in
-  std::vector<bool> ground_pixels;  // per pixel of the raster: whether it is ground
+  std::vector<bool> ground_pixels;   // per pixel of the raster: whether it is ground
+  double cell_aspect = kCellAspect;  // a cell's height over its width where it is shown
 };
 
 // Finds the image's ground and tones and chooses the tones' kinds so that the figure's code
 // holds `code_cells_needed` cells at `columns` columns where it can. It is drawn no wider than
-// `widest_columns`, which sets how far a large image is shrunk first.
+// `widest_columns`, which sets how far a large image is shrunk first. Its cells are
+// `cell_aspect` times as tall as they are wide.
 FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns,
-                             int widest_columns);
+                             int widest_columns, double cell_aspect = kCellAspect);
 
-// Rows of cells for a box at this many columns (see rows_of_cells); none for an empty box.
-long figure_rows(const PixelBox& box, int columns);
+// Rows of cells for a box at this many columns of cells of this aspect (see rows_of_cells);
+// none for an empty box.
+long figure_rows(const PixelBox& box, int columns, double cell_aspect);
 
 // The figure drawn `columns` cells wide: ground blank, each tone in its kind, thin strokes kept
 // (see cell_labels), trimmed. Empty when the image is all ground.

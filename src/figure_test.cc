@@ -39,5 +39,23 @@ TEST(Figure, ThinLineArtKeepsItsLines) {
   }
 }
 
+// A disc stays round in cells of any shape: the rows it takes, times a cell's height over its
+// width, are about its columns, so flatter cells draw it in more rows.
+TEST(Figure, KeepsADiscRoundInCellsOfTheAspectGiven) {
+  const Image disc = painted_image(400, 400, [](int x, int y) {
+    return std::hypot(x - 199.5, y - 199.5) < 180 ? kBlack : kWhite;
+  });
+  const int columns = 60;
+  for (const double cell_aspect : {2.0, 1.5, 1.0, 0.5}) {
+    const Picture picture =
+        draw_figure(prepare_figure(disc, 500, columns, columns, cell_aspect), columns);
+    const double width = static_cast<double>(picture_width(picture));
+    EXPECT_NEAR(width, columns, 1) << "aspect " << cell_aspect;
+    EXPECT_NEAR(picture.rows.size() * cell_aspect, width, 1.5 * cell_aspect)
+        << "aspect " << cell_aspect << "\n"
+        << draw_picture(picture);
+  }
+}
+
 }  // namespace
 }  // namespace portrait

@@ -62,7 +62,8 @@ class Drawings {
       lightness_ = prepare_lightness(image, cells);
       likeness_ = prepare_likeness(image);
     } else {
-      figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns);
+      figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns,
+                               cells.cell_aspect);
       likeness_ = prepare_likeness(figure_);
       // The raster is for the likeness only; the draws read the runs.
       figure_.raster = Raster{};
@@ -76,7 +77,7 @@ class Drawings {
   // The most cells a picture `columns` wide can have, without drawing it; 0 when unknown.
   long most_cells(int columns) const {
     if (by_lightness()) return 0;
-    return static_cast<long>(columns) * figure_rows(figure_.box, columns);
+    return static_cast<long>(columns) * figure_rows(figure_.box, columns, figure_.cell_aspect);
   }
 
   // Whether the cells are drawn by lightness rather than as the figure on its ground.
@@ -273,7 +274,7 @@ class ImageFit {
     fitted_.columns = static_cast<int>(picture_width(picture));
     fitted_.code_bias = attempt.code_bias;
     fitted_.holding = attempt.holding;
-    fitted_.likeness = likeness(drawings_.likeness_target(), picture);
+    fitted_.likeness = likeness(drawings_.likeness_target(), picture, options_.cells.cell_aspect);
     return true;
   }
 

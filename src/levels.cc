@@ -197,8 +197,8 @@ void check_columns(int columns) {
 
 // Rows of cells over width x height pixels at this many columns, refused when there would be
 // more than kMaxPictureCells cells.
-long rows_for(int columns, int width, int height) {
-  const long rows = rows_of_cells(columns, width, height);
+long rows_for(int columns, int width, int height, double cell_aspect) {
+  const long rows = rows_of_cells(columns, width, height, cell_aspect);
   if (rows > kMaxPictureCells / columns) {
     throw PortraitError("a picture " + std::to_string(columns) + " columns wide would need " +
                         std::to_string(rows) + " rows, more than " +
@@ -276,6 +276,7 @@ LightnessSampler prepare_lightness(const Image& image, const CellOptions& option
   sampler.width_ = image.width;
   sampler.height_ = image.height;
   sampler.invert_ = options.invert;
+  sampler.cell_aspect_ = options.cell_aspect;
   const float background = options.invert ? 0.0f : 1.0f;
   sampler.background_ = background;
 
@@ -330,7 +331,7 @@ Levels compute_levels(const LightnessSampler& sampler, int columns) {
   check_columns(columns);
   const PixelBox& box = sampler.box_;
   if (box.empty()) return {1.0 / 3, 2.0 / 3};
-  const long rows = rows_for(columns, box.width(), box.height());
+  const long rows = rows_for(columns, box.width(), box.height(), sampler.cell_aspect_);
   const std::vector<TablePoint> across =
       table_points(cell_edges(box.width(), columns), 0, box.width());
   const std::vector<TablePoint> down =
@@ -357,7 +358,7 @@ Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Level
   };
   const PixelBox bounds = box_of_extremes(sampler.row_extremes_, sampler.column_extremes_, shows);
   if (bounds.empty()) return picture;
-  const long rows = rows_for(columns, bounds.width(), bounds.height());
+  const long rows = rows_for(columns, bounds.width(), bounds.height(), sampler.cell_aspect_);
 
   // Outside the box every pixel is background, which the tables leave out of their sums.
   std::vector<double> sums(static_cast<std::size_t>(rows) * columns, 0.0);

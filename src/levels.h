@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "cell_aspect.h"
 #include "image.h"
 #include "picture.h"
 #include "pixel_box.h"
@@ -19,11 +20,13 @@ struct Levels {
 
 // How pixels become cells. With has_levels, low and high are used as the Levels; otherwise
 // compute_levels picks them for each width. invert makes light pixels code and dark ones blank, for
-// light-on-dark art; the levels stay on the same lightness scale either way.
+// light-on-dark art; the levels stay on the same lightness scale either way. cell_aspect is a
+// cell's height over its width where the picture is shown, which sets the rows for a width.
 struct CellOptions {
   bool has_levels = false;
   double low = 0, high = 0;
   bool invert = false;
+  double cell_aspect = kCellAspect;
 };
 
 // Largest picture draw_by_levels makes, in cells (columns times rows).
@@ -47,6 +50,7 @@ class LightnessSampler {
   // The whole image's size, how it is seen, and the lightness of a transparent pixel.
   int width_ = 0, height_ = 0;
   bool invert_ = false;
+  double cell_aspect_ = kCellAspect;
   float background_ = 1;
   // The box (empty when every pixel is background), and whether a pixel in it is not fully
   // opaque.
@@ -60,7 +64,8 @@ class LightnessSampler {
   std::vector<double> sums_;
 };
 
-// Prepares the image for drawing with the options' invert (their levels are not used here).
+// Prepares the image for drawing with the options' invert and cell aspect (their levels are not
+// used here).
 // Lightness and opacity are clamped to 0..1, and a NaN in either counts as 0. Throws
 // PortraitError when the pixel data does not match the image size.
 LightnessSampler prepare_lightness(const Image& image, const CellOptions& options);
@@ -79,7 +84,7 @@ LightnessSampler prepare_lightness(const Image& image, const CellOptions& option
 // more than kMaxPictureCells cells.
 Levels compute_levels(const LightnessSampler& sampler, int columns);
 
-// Draws the prepared image in cells that are twice as tall as wide, columns cells across at the
+// Draws the prepared image in cells of the prepared cell aspect, columns cells across at the
 // widest. Transparent pixels count as background: light, or dark with invert, so they end up
 // blank. Background margins (rows and columns all of whose pixels are blank at these levels)
 // are cut off first; each cell is the area average of the pixels under it; dark averages become

@@ -189,6 +189,26 @@ TEST(DrawByLevels, KeepsTheAspectOfCellsTwiceAsTallAsWide) {
   }
 }
 
+TEST(DrawByLevels, DrawsRowsForTheCellAspectItIsGiven) {
+  struct Case {
+    int width, height, columns;
+    double cell_aspect;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {16, 16, 80, 1.0, 80}, {16, 16, 80, 0.5, 160}, {40, 20, 20, 1.0, 10},
+      {20, 40, 20, 4.0, 10}, {7, 3, 7, 1.5, 2},      {100, 1, 10, 0.5, 1},
+  };
+  for (const Case& c : cases) {
+    CellOptions options;
+    options.cell_aspect = c.cell_aspect;
+    const Picture picture = draw_by_levels(canvas(c.width, c.height, 0.0f), c.columns, options);
+    EXPECT_EQ(picture.rows.size(), c.rows) << c.width << "x" << c.height << " at " << c.columns
+                                           << " columns, aspect " << c.cell_aspect;
+    EXPECT_EQ(picture_width(picture), static_cast<std::size_t>(c.columns));
+  }
+}
+
 // A text picture made an image is drawn back cell for cell at its own width and the levels
 // made for it: the image's pixels have the cells' aspect.
 TEST(DrawByLevels, GivesATextPicturesImageBackCellForCell) {

@@ -23,7 +23,7 @@ constexpr double kDarkBorder = 0.5, kDarkAllRound = 0.9;
 // Paper around the picture's ink, in columns and rows, so that its outline counts.
 constexpr int kMarginColumns = 3, kMarginRows = 2;
 // The blur that stands for the viewer's distance, and the windows the structure is compared in,
-// as Gaussian widths in columns (a row is kCellAspect columns tall).
+// as Gaussian widths in columns (a row is the cell aspect's columns tall).
 constexpr double kBlurColumns = 1.0, kWindowColumns = 1.5;
 // The constants that keep the structural similarity defined on flat windows (tones in 0..1).
 constexpr double kC1 = 0.01 * 0.01, kC2 = 0.03 * 0.03;
@@ -35,6 +35,7 @@ constexpr double kStrongEdgeShare = 0.3, kLeastEdge = 0.05;
 struct ToneMap {
   int width = 0, height = 0;
   std::vector<double> tone;
+  double cell_aspect = kCellAspect;  // a row's height in columns
   double& at(int x, int y) { return tone[static_cast<std::size_t>(y) * width + x]; }
   double at(int x, int y) const { return tone[static_cast<std::size_t>(y) * width + x]; }
 };
@@ -52,11 +53,11 @@ std::vector<double> gaussian_taps(double sigma) {
   return taps;
 }
 
-// The map blurred by a Gaussian `columns` wide across and half as many rows down, paper beyond
-// its edges.
+// The map blurred by a Gaussian `columns` wide across and as many rows down as that is tall,
+// paper beyond its edges.
 ToneMap blurred(const ToneMap& map, double columns) {
   const std::vector<double> across = gaussian_taps(columns);
-  const std::vector<double> down = gaussian_taps(columns / kCellAspect);
+  const std::vector<double> down = gaussian_taps(columns / map.cell_aspect);
   const int ra = static_cast<int>(across.size() / 2), rd = static_cast<int>(down.size() / 2);
   ToneMap rows = map, out = map;
   for (int y = 0; y < map.height; ++y) {
@@ -138,7 +139,7 @@ void gradient(const ToneMap& map, int x, int y, double& gx, double& gy) {
     return map.at(std::clamp(ix, 0, map.width - 1), std::clamp(iy, 0, map.height - 1));
   };
   gx = (tone(x + 1, y) - tone(x - 1, y)) / 2;
-  gy = (tone(x, y + 1) - tone(x, y - 1)) / (2.0 * kCellAspect);
+  gy = (tone(x, y + 1) - tone(x, y - 1)) / (2.0 * map.cell_aspect);
 }
 
 // How much of the image's strong edges the picture has, weighted by their steepness; negative
@@ -323,7 +324,7 @@ LikenessTarget prepare_likeness(const FigureSampler& figure) {
   return target_of(grid, 0, false, !ground.transparent && ground.colour.l < 50);
 }
 
-double likeness(const LikenessTarget& target, const Picture& picture) {
+double likeness(const LikenessTarget& target, const Picture& picture, double cell_aspect) {
   // The picture's ink: the frame the image's content is stretched onto.
   int top = -1, bottom = -1, left = -1, right = -1;
   for (int y = 0; y < static_cast<int>(picture.rows.size()); ++y) {
@@ -341,6 +342,7 @@ double likeness(const LikenessTarget& target, const Picture& picture) {
   ToneMap ink, image;
   ink.width = image.width = columns + 2 * kMarginColumns;
   ink.height = image.height = rows + 2 * kMarginRows;
+  ink.cell_aspect = image.cell_aspect = cell_aspect;
   ink.tone.assign(static_cast<std::size_t>(ink.width) * ink.height, 0.0);
   image.tone = ink.tone;
   const PixelBox& box = target.content;

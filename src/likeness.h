@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "cell_aspect.h"
 #include "figure.h"
 #include "image.h"
 #include "picture.h"
@@ -42,7 +43,8 @@ LikenessTarget prepare_likeness(const Image& image);
 // ground's colour. An image that is figure to its edges (a photo) is its darkness on white.
 LikenessTarget prepare_likeness(const FigureSampler& figure);
 
-// How much the picture, as a terminal shows it, looks like the image, in 0..1.
+// How much the picture, as a terminal shows it (its cells `cell_aspect` times as tall as wide),
+// looks like the image, in 0..1.
 //
 // Both are seen at the picture's cell grid, the image's content stretched onto the picture's
 // ink (trimming and margins are not part of the look), with a margin of paper around. Both
@@ -58,7 +60,8 @@ LikenessTarget prepare_likeness(const FigureSampler& figure);
 // picture of the image's own shape scores near 1, one moved within its frame lower, a solid
 // block lower again, a blank 0 and the inverse, ink where the image is paper, near 0. Costs a
 // few passes over the cells, far less than drawing the picture.
-double likeness(const LikenessTarget& target, const Picture& picture);
+double likeness(const LikenessTarget& target, const Picture& picture,
+                double cell_aspect = kCellAspect);
 
 }  // namespace portrait
 

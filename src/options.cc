@@ -69,8 +69,9 @@ const char kUsageText[] =
     "                        a second each (default 1: a still picture)\n"
     "  --light               render dark text on a light ground (default: light on dark)\n"
     "  --plain               render the fill as the code, not in a colour of its own\n"
-    "  --cell-aspect R       a cell's height over its width in --render's picture, 0.5\n"
-    "                        to 4 (default 2.0, a terminal's)\n"
+    "  --cell-aspect R       a cell's height over its width where the program is shown,\n"
+    "                        0.5 to 4 (default 2.0, a terminal's): sets the rows drawn for\n"
+    "                        a width, and the cells of --render's picture\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "  --                    end of options: what follows is the PICTURE (- still\n"
@@ -234,6 +235,7 @@ CommandOptions parse_command_line(int argc, char** argv) {
       options.look.highlight_fill = false;
     } else if (arg == "--cell-aspect") {
       options.look.cell_aspect = parse_ratio(arg, value(), 0.5, 4);
+      fit.cells.cell_aspect = options.look.cell_aspect;
     } else {
       usage_error("unknown option " + arg);
     }

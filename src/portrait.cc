@@ -10,7 +10,7 @@ namespace portrait {
 namespace {
 
 // Pixels across each cell of the widest picture tried, for reading images shrunk on load; the
-// cells average the pixels under them, and a cell is twice as tall as wide.
+// cells average the pixels under them, however tall a cell is.
 constexpr int kPixelsPerCell = 4;
 // An SVG's edges are drawn exactly as it is rasterised, so it needs half as many.
 constexpr int kVectorPixelsPerCell = 2;
@@ -60,7 +60,8 @@ Portrait portrait_of_text_picture(const std::string& contents, const std::string
       // alike as the measure lets a picture be (fill a little lighter than code).
       BuiltProgram built = build_program(picture, logic, options.clock, options.layout);
       return {std::move(built), "", static_cast<int>(picture_width(picture)), Holding::kAsDrawn,
-              likeness(prepare_likeness(picture_to_image(picture)), picture)};
+              likeness(prepare_likeness(picture_to_image(picture)), picture,
+                       options.fit.cells.cell_aspect)};
     } catch (const PictureTooSmall&) {
       // Too few code cells as drawn: drawn larger, it may hold the program.
     } catch (const PortraitError& error) {

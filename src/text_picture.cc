@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cell_aspect.h"
 #include "error.h"
 
 namespace portrait {
@@ -72,15 +71,15 @@ Picture parse_text_picture(const std::string& contents, const std::string& path)
 Image picture_to_image(const Picture& picture) {
   Image image;
   image.width = static_cast<int>(picture_width(picture));
-  image.height = static_cast<int>(kCellAspect * picture.rows.size());
+  image.height = static_cast<int>(kTextPictureCellPixels * picture.rows.size());
   image.luminance.assign(static_cast<std::size_t>(image.width) * image.height, 1.0f);
   image.alpha.assign(image.luminance.size(), 1.0f);
   for (std::size_t r = 0; r < picture.rows.size(); ++r) {
     for (std::size_t c = 0; c < picture.rows[r].size(); ++c) {
       const Cell cell = picture.rows[r][c];
       const float lightness = cell == Cell::kCode ? 0.0f : cell == Cell::kFill ? 0.5f : 1.0f;
-      for (std::size_t part = 0; part < kCellAspect; ++part) {
-        image.luminance[(kCellAspect * r + part) * image.width + c] = lightness;
+      for (std::size_t part = 0; part < kTextPictureCellPixels; ++part) {
+        image.luminance[(kTextPictureCellPixels * r + part) * image.width + c] = lightness;
       }
     }
   }

@@ -20,8 +20,12 @@ constexpr std::size_t kMaxTextPictureCells = std::size_t{1} << 20;
 // Refuses one larger than kMaxTextPictureCells as soon as it reads that far.
 Picture parse_text_picture(const std::string& contents, const std::string& path);
 
-// The picture as an image to scale: each cell kCellAspect pixels tall and one
-// wide, so that the image's aspect is the picture's; code black, fill grey,
+// Pixels down each cell of a text picture made an image: a text picture is drawn in a terminal,
+// whose cells are twice as tall as wide, whatever cells its program is shown in.
+constexpr int kTextPictureCellPixels = 2;
+
+// The picture as an image to scale: each cell kTextPictureCellPixels pixels tall and one
+// wide, so that the image's aspect is the picture's as drawn; code black, fill grey,
 // blank white.
 Image picture_to_image(const Picture& picture);
 

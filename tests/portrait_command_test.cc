@@ -994,16 +994,19 @@ TEST(Render, EachFormatOpensInTheToolMadeForIt) {
     EXPECT_EQ(made.out, "") << "the picture instead of the program";
   }
   // The PNG decodes, one cell of DejaVu Sans Mono a character, and the cells' shape follows
-  // --cell-aspect.
+  // --cell-aspect (which also draws fewer rows, so the height of a row is compared).
   for (const char* name : {"dark.png", "light.png", "tall.png"}) {
     const Outcome header = opened_by({"vipsheader", "-f", "height", dir.file(name)});
     EXPECT_EQ(header.exit_status, 0) << name << ": " << header.err;
   }
-  const int dark_height =
-      std::stoi(opened_by({"vipsheader", "-f", "height", dir.file("dark.png")}).out);
-  const int tall_height =
-      std::stoi(opened_by({"vipsheader", "-f", "height", dir.file("tall.png")}).out);
-  EXPECT_GT(tall_height, dark_height * 5 / 4);
+  auto row_height = [&](const char* name, std::vector<std::string> aspect) {
+    std::vector<std::string> args = {clock_png, "--time", "2"};
+    args.insert(args.end(), aspect.begin(), aspect.end());
+    const std::string program = portrait(args).out;
+    const double rows = static_cast<double>(std::count(program.begin(), program.end(), '\n'));
+    return std::stoi(opened_by({"vipsheader", "-f", "height", dir.file(name)}).out) / rows;
+  };
+  EXPECT_GT(row_height("tall.png", {"--cell-aspect", "3"}), row_height("dark.png", {}) * 5 / 4);
   const std::string xmllint = tool_in_path("xmllint");
   SP_NEED(xmllint, "xmllint (Debian package libxml2-utils)");
   for (const char* name : {"still.svg", "moving.svg"}) {
@@ -1253,6 +1256,47 @@ TEST(Command, DrawsAPictureAsItsOrientationTagShowsIt) {
   EXPECT_EQ(paged.out, expected);
   EXPECT_NE(paged.err.find("pages.tif: drew the first of its 2 frames or pages"), std::string::npos)
       << paged.err;
+}
+
+// --cell-aspect draws the picture for cells of that shape: at 1 (square cells) a disc takes
+// about twice the rows for its columns that it takes at the default, a terminal's 2.
+TEST(CellAspect, SquareCellsDrawAboutTwiceTheRowsForTheColumns) {
+  sp::Scratch dir("cell-aspect");
+  const int side = 240;
+  std::string disc = "P5\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n";
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      disc += std::hypot(x - side / 2 + 0.5, y - side / 2 + 0.5) < 0.45 * side ? '\0' : '\xff';
+    }
+  }
+  write_file_atomically(dir.file("disc.pgm"), disc);
+  // Rows over columns of the program built with these options.
+  auto shape = [&](const std::vector<std::string>& more) {
+    std::vector<std::string> args = {dir.file("disc.pgm")};
+    args.insert(args.end(), more.begin(), more.end());
+    const Outcome made = portrait(args);
+    EXPECT_EQ(made.exit_status, 0) << made.err;
+    std::size_t rows = 0, columns = 0, start = 0;
+    for (std::size_t end; (end = made.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      ++rows;
+      columns = std::max(columns, end - start);
+    }
+    return columns == 0 ? 0.0 : static_cast<double>(rows) / columns;
+  };
+  const struct {
+    std::vector<std::string> more;
+    double times;
+  } cases[] = {
+      {{"--cell-aspect", "1"}, 2.0},
+      {{"--cell-aspect", "1.0", "--width", "70"}, 2.0},
+      {{"--cell-aspect=4"}, 0.5},
+  };
+  const double at_default = shape({});
+  ASSERT_GT(at_default, 0);
+  for (const auto& c : cases) {
+    EXPECT_NEAR(shape(c.more) / at_default, c.times, 0.15 * c.times) << c.more[1];
+  }
 }
 
 }  // namespace
