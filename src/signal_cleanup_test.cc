@@ -101,10 +101,10 @@ TEST(SignalCleanup, KillsTheChildsWholeGroup) {
       // A grandchild in the child's group, as a compiler's own passes are; it tells its
       // number to both of its elders.
       if (fork() == 0) {
-        const pid_t self = getpid();
-        for (int i = 0; i < 2; ++i) {
-          if (write(pipe_fds[1], &self, sizeof self) != sizeof self) _exit(1);
-        }
+        // In one write, which a pipe keeps whole: killed between two, it would leave the test
+        // waiting for the second.
+        const pid_t self[2] = {getpid(), getpid()};
+        if (write(pipe_fds[1], self, sizeof self) != sizeof self) _exit(1);
         pause();
         _exit(0);
       }
@@ -118,10 +118,11 @@ TEST(SignalCleanup, KillsTheChildsWholeGroup) {
     raise(SIGTERM);
   });
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  // With the writing end closed here, a grandchild that never wrote ends the read, not the test.
+  close(pipe_fds[1]);
   pid_t grandchild = 0;
   ASSERT_EQ(read(pipe_fds[0], &grandchild, sizeof grandchild), sizeof grandchild);
   close(pipe_fds[0]);
-  close(pipe_fds[1]);
   // A limit against a hang, not a measure: SIGKILL takes a moment to arrive.
   for (int tries = 0; tries < 500 && !ended(grandchild); ++tries) usleep(10000);
   EXPECT_TRUE(ended(grandchild)) << "the grandchild " << grandchild << " outlived its group";
