@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cell_aspect.h"
+#include "cell_shape.h"
 #include "strokes.h"
 #include "working_raster.h"
 

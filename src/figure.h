@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "cell_aspect.h"
+#include "cell_shape.h"
 #include "ground.h"
 #include "image.h"
 #include "label_runs.h"

@@ -241,11 +241,6 @@ class ImageFit {
     return bounds;
   }
 
-  std::size_t code_cells_at(const Attempt& attempt) {
-    return count_cells(drawings_.at(attempt.holding, attempt.columns, attempt.code_bias),
-                       Cell::kCode);
-  }
-
   // Lays the program out in the attempt's picture, keeping it in fitted_ when it holds; else
   // keeps why in failure_.
   bool holds(const Attempt& attempt) {

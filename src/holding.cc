@@ -5,6 +5,22 @@
 
 namespace portrait {
 
+const char* holding_in_words(Holding holding) {
+  switch (holding) {
+    case Holding::kAsDrawn:
+      break;
+    case Holding::kThickened:
+      return "strokes a cell thicker";
+    case Holding::kThickenedTwice:
+      return "strokes two cells thicker";
+    case Holding::kInteriorsFilled:
+      return "enclosed areas filled";
+    case Holding::kPlate:
+      return "cut out of a plate";
+  }
+  return "as drawn";
+}
+
 Picture thicken_strokes(const Picture& picture) {
   Picture thick = picture;
   for (std::size_t r = 0; r < picture.rows.size(); ++r) {
@@ -74,7 +90,8 @@ Picture cut_out_of_plate(const Picture& picture, int width, std::size_t code_cel
     middle.push_back(std::move(out));
   }
   std::size_t code = 0;
-  for (const auto& row : middle) code += static_cast<std::size_t>(std::count(row.begin(), row.end(), Cell::kCode));
+  for (const auto& row : middle)
+    code += static_cast<std::size_t>(std::count(row.begin(), row.end(), Cell::kCode));
   // At least a row of plate above and below, more until the code suffices.
   int above = 1, below = 1;
   code += 2 * static_cast<std::size_t>(plate_width);

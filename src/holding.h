@@ -17,6 +17,10 @@ enum class Holding {
   kPlate,            // it was cut out of a plate of code
 };
 
+// What was done to a picture to make it hold the program, in a few words ("as drawn" for
+// nothing).
+const char* holding_in_words(Holding holding);
+
 // Blank cells beside code, left or right, become code.
 Picture thicken_strokes(const Picture& picture);
 

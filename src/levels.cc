@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cell_aspect.h"
+#include "cell_shape.h"
 #include "error.h"
 #include "pixel_box.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "cell_aspect.h"
+#include "cell_shape.h"
 
 namespace portrait {
 namespace {

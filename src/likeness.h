@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "cell_aspect.h"
+#include "cell_shape.h"
 #include "figure.h"
 #include "image.h"
 #include "picture.h"

@@ -1,6 +1,7 @@
 #include "portrait.h"
 
 #include "error.h"
+#include "figure.h"
 #include "image_formats.h"
 #include "likeness.h"
 #include "picture.h"
@@ -9,18 +10,16 @@
 namespace portrait {
 namespace {
 
-// Pixels across each cell of the widest picture tried, for reading images shrunk on load; the
-// cells average the pixels under them, however tall a cell is.
-constexpr int kPixelsPerCell = 4;
-// An SVG's edges are drawn exactly as it is rasterised, so it needs half as many.
-constexpr int kVectorPixelsPerCell = 2;
+// An SVG's edges are drawn exactly as it is rasterised, so it needs half the pixels under each
+// cell that the figure's working raster has.
+constexpr int kVectorPixelsPerCell = kWorkingPixelsPerCell / 2;
 
-// How an image is read: shrunk on load (or rasterised) to no larger than the widest picture
-// tried needs.
+// How an image is read: shrunk on load (or rasterised) to no larger than the figure's working
+// raster needs for the widest picture tried.
 ReadOptions decode_box(const std::string& contents, const PortraitOptions& options) {
   const int widest = options.fit.columns > 0 ? options.fit.columns : options.fit.max_columns;
   ReadOptions read;
-  read.width = (looks_like_svg(contents) ? kVectorPixelsPerCell : kPixelsPerCell) * widest;
+  read.width = (looks_like_svg(contents) ? kVectorPixelsPerCell : kWorkingPixelsPerCell) * widest;
   read.height = 4 * read.width;
   read.max_pixels = options.max_pixels;
   return read;

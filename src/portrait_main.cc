@@ -13,6 +13,7 @@
 #include "compile_check.h"
 #include "error.h"
 #include "file_io.h"
+#include "holding.h"
 #include "options.h"
 #include "portrait.h"
 #include "preview.h"
@@ -29,23 +30,6 @@ void write_standard_output(const std::string& text) {
     throw portrait::PortraitError(std::string("standard output: cannot write: ") +
                                   std::strerror(errno));
   }
-}
-
-// What was done to the picture to make it hold the program, in a few words.
-const char* holding_words(portrait::Holding holding) {
-  switch (holding) {
-    case portrait::Holding::kAsDrawn:
-      break;
-    case portrait::Holding::kThickened:
-      return "strokes a cell thicker";
-    case portrait::Holding::kThickenedTwice:
-      return "strokes two cells thicker";
-    case portrait::Holding::kInteriorsFilled:
-      return "enclosed areas filled";
-    case portrait::Holding::kPlate:
-      return "cut out of a plate";
-  }
-  return "as drawn";
 }
 
 }  // namespace
@@ -97,7 +81,7 @@ int run_portrait(int argc, char** argv, std::string& doing) {
       char likeness[32];
       std::snprintf(likeness, sizeof likeness, "%.2f", made.likeness);
       portrait::report(picture_path + ": " + std::to_string(made.columns) + " columns, " +
-                       holding_words(made.holding) + ", likeness " + likeness);
+                       portrait::holding_in_words(made.holding) + ", likeness " + likeness);
     }
     built = made.program;
   } catch (const portrait::UsageError& error) {

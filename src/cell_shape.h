@@ -1,8 +1,8 @@
 // The shape of a cell: a character on a terminal is about twice as tall as it is wide, so a
 // picture keeps its image's aspect with half as many rows as columns would be square. Other
 // places (a font in print, a web page's code block) give their own height over width.
-#ifndef PORTRAIT_CELL_ASPECT_H_
-#define PORTRAIT_CELL_ASPECT_H_
+#ifndef PORTRAIT_CELL_SHAPE_H_
+#define PORTRAIT_CELL_SHAPE_H_
 
 #include <algorithm>
 #include <cmath>
@@ -21,4 +21,4 @@ inline long rows_of_cells(int columns, int width, int height, double cell_aspect
 
 }  // namespace portrait
 
-#endif  // PORTRAIT_CELL_ASPECT_H_
+#endif  // PORTRAIT_CELL_SHAPE_H_
