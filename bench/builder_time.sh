@@ -33,7 +33,8 @@ jpeg=$dir/photo-6000x4000.jpg
 
 # Every command runs on one core, as the goals are set.
 one_core=""
-command -v taskset >/dev/null && one_core="taskset -c 0 "
+# The last core, which the kernel's interrupt handling leaves quieter than the first.
+command -v taskset >/dev/null && one_core="taskset -c $(($(nproc) - 1)) "
 
 # name, then the command; every command runs in the one hyperfine run below, and once more
 # under GNU time for its peak memory.

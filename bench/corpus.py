@@ -71,8 +71,9 @@ def make_text_picture(source, target):
     return False
 
 
-# Every timed command runs on one core, as the goals are set, and the fastest of RUNS counts.
-ONE_CORE = ["taskset", "-c", "0"] if shutil.which("taskset") else []
+# Every timed command runs on one core, as the goals are set, and the fastest of RUNS counts:
+# the last core, which the kernel's interrupt handling leaves quieter than the first.
+ONE_CORE = ["taskset", "-c", str(os.cpu_count() - 1)] if shutil.which("taskset") else []
 RUNS = 3
 
 
