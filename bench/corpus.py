@@ -391,19 +391,23 @@ def picture_gives_word(picture, kind, word, scratch):
         return False
     im = Image.open(flat).convert("RGBA")
     grow = max(1, -(-800 // im.size[0]))
-    views = []
-    for ground in ((255, 255, 255, 255), (0, 0, 0, 255)):
-        back = Image.new("RGBA", im.size, ground)
+    views = []  # (the view, its ground's lightness)
+    for ground in (255, 0):
+        back = Image.new("RGBA", im.size, (ground, ground, ground, 255))
         back.alpha_composite(im)
-        views.append(ImageOps.autocontrast(back.convert("L")))
+        views.append((ImageOps.autocontrast(back.convert("L")), ground))
     alpha = im.getchannel("A")
     if alpha.getextrema()[0] < 128:
-        views.append(alpha.point(lambda a: 0 if a >= 128 else 255))
-    for n, view in enumerate(views):
+        views.append((alpha.point(lambda a: 0 if a >= 128 else 255), 255))
+    for n, (view, ground) in enumerate(views):
         # As it is too, where it is wide enough: tesseract reads some logos only at one size.
         for times in sorted({grow, 1 if im.size[0] >= 400 else grow}):
+            grown = view.resize((view.size[0] * times, view.size[1] * times), Image.LANCZOS)
+            # tesseract misses letters that touch the page's edge.
+            framed = Image.new("L", (grown.size[0] + 64, grown.size[1] + 64), ground)
+            framed.paste(grown, (32, 32))
             page = os.path.join(scratch, f"view{n}-{times}.png")
-            view.resize((view.size[0] * times, view.size[1] * times), Image.LANCZOS).save(page)
+            framed.save(page)
             if gives_back(tesseract(page), word)[1]:
                 return True
     return False
@@ -452,7 +456,7 @@ def baseline_summary(results):
     after = [a for _, a in pairs]
     up = sum(a > b for b, a in pairs)
     lower = [r["name"] for r in results if r.get("before") is not None
-             and r.get("likeness") is not None and r["likeness"] < r["before"] - CLEARLY]
+             and r.get("likeness") is not None and round(r["before"] - r["likeness"], 6) > CLEARLY]
     gone = [r["name"] for r in results if r.get("before") is not None and r.get("likeness") is None]
     return (f"likeness against the baseline over {len(pairs)} pictures: median "
             f"{percentile(before, 0.5):.2f} before, {percentile(after, 0.5):.2f} after; "
