@@ -4,9 +4,9 @@
 The corpus is pictures nobody on the team drew, from Debian packages: bench/corpus.list names
 each one's package, path and licence, and for a logo or banner the word it shows. The script
 installs the tools it needs (with apt-get, on Debian), takes each picture from its installed
-package or, where the package is not installed, from the package unpacked with `apt-get
-download` and `dpkg -x` into DEBS (no root needed, no dependencies pulled in), copies the
-pictures into OUT/pictures, runs `portrait PICTURE -o OUT.cpp` on each, and writes
+package or, where the package is not installed, out of the package fetched with `apt-get
+download` into DEBS (no root needed, no dependencies pulled in), copies the pictures into
+OUT/pictures, runs `portrait PICTURE -o OUT.cpp` on each, and writes
 
   OUT/corpus.md          the distribution of time (on one core) and peak memory, and a table:
                          built or not and why, width, rows, code/fill/blank cells, likeness
@@ -74,33 +74,42 @@ def install(packages):
                    env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
 
 
-def unpacked_path(source, package, debs):
-    """Where the picture `source` of `package` is: the installed file, or the same path in the
-    package unpacked into `debs` (downloaded with apt-get and unpacked with dpkg -x the first
-    time it is needed)."""
-    if os.path.exists(source):
-        return source
-    root = os.path.join(debs, package)
-    if not os.path.isdir(root):
-        os.makedirs(debs, exist_ok=True)
-        for deb in [d for d in os.listdir(debs) if d.startswith(package + "_") and d.endswith(".deb")]:
-            os.unlink(os.path.join(debs, deb))
-        fetched = subprocess.run(["apt-get", "download", package], cwd=debs, capture_output=True,
-                                 text=True)
-        debs_of = [d for d in os.listdir(debs) if d.startswith(package + "_") and d.endswith(".deb")]
-        if fetched.returncode != 0 or not debs_of:
-            why = (fetched.stderr.strip().splitlines() or ["no .deb came"])[-1]
-            sys.exit(f"{source}: not installed and `apt-get download {package}` failed ({why}); "
-                     f"install {package} or check its name in the list")
-        unpacking = root + ".part"
-        shutil.rmtree(unpacking, ignore_errors=True)
-        subprocess.run(["dpkg", "-x", os.path.join(debs, debs_of[0]), unpacking], check=True)
-        os.unlink(os.path.join(debs, debs_of[0]))
-        os.rename(unpacking, root)
-    path = os.path.join(root, source.lstrip("/"))
-    if not os.path.exists(path):
-        sys.exit(f"{source}: not in package {package}; fix its line in the list")
-    return path
+def fetch_missing(entries, debs):
+    """{source: where it is} for the pictures of packages that are not installed: each such
+    package is downloaded once with apt-get and only the listed files are taken out of it (with
+    dpkg-deb and tar) into debs/PACKAGE/, where later runs find them."""
+    wanted = {}
+    for e in entries:
+        if ":" not in e["source"].split("/")[0] and not os.path.exists(e["source"]):
+            wanted.setdefault(e["package"], []).append(e["source"])
+    found = {}
+    for package, sources in sorted(wanted.items()):
+        root = os.path.join(debs, package)
+        inside = {s: os.path.join(root, s.lstrip("/")) for s in sources}
+        missing = [s for s, path in inside.items() if not os.path.exists(path)]
+        if missing:
+            os.makedirs(root, exist_ok=True)
+            for old in [d for d in os.listdir(debs) if d.endswith(".deb")]:
+                os.unlink(os.path.join(debs, old))
+            fetched = subprocess.run(["apt-get", "download", package], cwd=debs,
+                                     capture_output=True, text=True)
+            deb = [d for d in os.listdir(debs) if d.startswith(package + "_") and d.endswith(".deb")]
+            if fetched.returncode != 0 or not deb:
+                why = (fetched.stderr.strip().splitlines() or ["no .deb came"])[-1]
+                sys.exit(f"{package}: not installed and `apt-get download {package}` failed "
+                         f"({why}); install it or check its name in the list")
+            deb = os.path.join(debs, deb[0])
+            tar = subprocess.Popen(["dpkg-deb", "--fsys-tarfile", deb], stdout=subprocess.PIPE)
+            taken = subprocess.run(["tar", "-x", "-C", root] + ["." + s for s in missing],
+                                   stdin=tar.stdout, capture_output=True, text=True)
+            tar.stdout.close()
+            tar.wait()
+            os.unlink(deb)
+            if taken.returncode != 0:
+                sys.exit(f"{package}: lacks some of " + " ".join(missing)
+                         + "; fix their lines in the list")
+        found.update(inside)
+    return found
 
 
 def make_text_picture(source, target):
@@ -544,7 +553,7 @@ def main():
     parser.add_argument("--gallery", nargs="*", help="also draw these pictures' sheet alone")
     parser.add_argument("--gallery-png", help="where to write it (default: OUT/gallery.png)")
     parser.add_argument("--debs", default=os.path.join(ROOT, "build", "corpus-debs"),
-                        help="where packages that are not installed are unpacked")
+                        help="where the pictures of packages that are not installed are kept")
     parser.add_argument("--no-install", action="store_true",
                         help="install no tools (pictures of packages not installed are still "
                              "unpacked into --debs)")
@@ -561,6 +570,7 @@ def main():
     if not args.no_install:
         # Text pictures need their package's program; image pictures only its files.
         install(TOOLS + [e["package"] for e in entries if e["source"].startswith("figlet:")])
+    fetched = fetch_missing(entries, args.debs)
     pictures = os.path.join(args.out, "pictures")
     programs = os.path.join(args.out, "programs")
     ocr = os.path.join(args.out, "ocr")
@@ -575,7 +585,7 @@ def main():
             kind = "txt"
         picture = os.path.join(pictures, name + "." + kind)
         if not make_text_picture(source, picture):
-            shutil.copyfile(unpacked_path(source, e["package"], args.debs), picture)
+            shutil.copyfile(fetched.get(source, source), picture)
         output = os.path.join(programs, name + ".cpp")
         status, note, seconds, peak, likeness = run_portrait(args.portrait, picture, output, 2)
         r = {"name": name, "package": e["package"], "licence": e["licence"], "kind": kind,
