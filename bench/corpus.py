@@ -2,20 +2,29 @@
 """Builds a program from every picture of the corpus with default options and shows the results.
 
 The corpus is pictures nobody on the team drew, from Debian packages: bench/corpus.list names
-each one's package, path and licence. The script installs the packages that are missing (with
-apt-get, on Debian), copies the pictures into OUT/pictures, runs `portrait PICTURE -o OUT.cpp`
-on each, and writes
+each one's package, path and licence, and for a logo or banner the word it shows. The script
+installs the tools it needs (with apt-get, on Debian), takes each picture from its installed
+package or, where the package is not installed, out of the package fetched with `apt-get
+download` into DEBS (no root needed, no dependencies pulled in), copies the pictures into
+OUT/pictures, runs `portrait PICTURE -o OUT.cpp` on each, and writes
 
   OUT/corpus.md          the distribution of time (on one core) and peak memory, and a table:
                          built or not and why, width, rows, code/fill/blank cells, likeness
-                         (from --verbose), time and peak memory, and vipsthumbnail's time on the same file
+                         (from --verbose), with --baseline the likeness of an earlier run and
+                         the change, for a picture with a word what tesseract reads in the
+                         program and whether that gives the word back, time and peak memory,
+                         and vipsthumbnail's time on the same file
+  OUT/corpus.json        the same results, machine-readable (what --baseline reads back)
   OUT/contact-sheet.png  each picture beside the program it became, as `portrait --render`
                          draws it
+  OUT/ocr/NAME.png       the page tesseract read for each picture with a word
 
 usage: bench/corpus.py [--portrait build/portrait] [--out build/corpus] [--only NAME...]
-                       [--gallery NAME... [--gallery-png PATH]] [--no-install]
+                       [--baseline OLD_OUT] [--gallery NAME... [--gallery-png PATH]]
+                       [--debs DIR] [--no-install]
 """
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -26,21 +35,28 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
 # What the script itself needs, beside the corpus's own packages.
-TOOLS = ["python3-pil", "fonts-dejavu-core", "imagemagick", "librsvg2-bin", "time"]
+TOOLS = ["python3-pil", "fonts-dejavu-core", "imagemagick", "librsvg2-bin", "time",
+         "tesseract-ocr", "tesseract-ocr-eng"]
 
 
 def read_list(path):
-    """(name, package, path, licence) for each line of the list, # starting a comment."""
+    """One dict for each line of the list (name, package, source, licence, and the word a
+    trailing `word=WORD` field names, or None), # starting a comment."""
     entries = []
     with open(path) as f:
         for number, line in enumerate(f, 1):
             line = line.split("#", 1)[0].strip()
             if not line:
                 continue
-            fields = line.split("\t")
-            if len(fields) != 4:
-                sys.exit(f"{path}:{number}: want NAME<TAB>PACKAGE<TAB>PATH<TAB>LICENCE")
-            entries.append(tuple(f.strip() for f in fields))
+            fields = [f.strip() for f in line.split("\t")]
+            extra = fields[4:]
+            if len(fields) < 4 or any(not e.startswith("word=") or len(e) == 5 for e in extra) \
+                    or len(extra) > 1:
+                sys.exit(f"{path}:{number}: want NAME<TAB>PACKAGE<TAB>PATH<TAB>LICENCE"
+                         "[<TAB>word=WORD]")
+            entries.append({"name": fields[0], "package": fields[1], "source": fields[2],
+                            "licence": fields[3],
+                            "word": extra[0][len("word="):] if extra else None})
     return entries
 
 
@@ -56,6 +72,44 @@ def install(packages):
     subprocess.run(sudo + ["apt-get", "-o", "DPkg::Lock::Timeout=600", "install", "-y",
                            "--no-install-recommends"] + missing, check=True,
                    env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+
+
+def fetch_missing(entries, debs):
+    """{source: where it is} for the pictures of packages that are not installed: each such
+    package is downloaded once with apt-get and only the listed files are taken out of it (with
+    dpkg-deb and tar) into debs/PACKAGE/, where later runs find them."""
+    wanted = {}
+    for e in entries:
+        if ":" not in e["source"].split("/")[0] and not os.path.exists(e["source"]):
+            wanted.setdefault(e["package"], []).append(e["source"])
+    found = {}
+    for package, sources in sorted(wanted.items()):
+        root = os.path.join(debs, package)
+        inside = {s: os.path.join(root, s.lstrip("/")) for s in sources}
+        missing = [s for s, path in inside.items() if not os.path.exists(path)]
+        if missing:
+            os.makedirs(root, exist_ok=True)
+            for old in [d for d in os.listdir(debs) if d.endswith(".deb")]:
+                os.unlink(os.path.join(debs, old))
+            fetched = subprocess.run(["apt-get", "download", package], cwd=debs,
+                                     capture_output=True, text=True)
+            deb = [d for d in os.listdir(debs) if d.startswith(package + "_") and d.endswith(".deb")]
+            if fetched.returncode != 0 or not deb:
+                why = (fetched.stderr.strip().splitlines() or ["no .deb came"])[-1]
+                sys.exit(f"{package}: not installed and `apt-get download {package}` failed "
+                         f"({why}); install it or check its name in the list")
+            deb = os.path.join(debs, deb[0])
+            tar = subprocess.Popen(["dpkg-deb", "--fsys-tarfile", deb], stdout=subprocess.PIPE)
+            taken = subprocess.run(["tar", "-x", "-C", root] + ["." + s for s in missing],
+                                   stdin=tar.stdout, capture_output=True, text=True)
+            tar.stdout.close()
+            tar.wait()
+            os.unlink(deb)
+            if taken.returncode != 0:
+                sys.exit(f"{package}: lacks some of " + " ".join(missing)
+                         + "; fix their lines in the list")
+        found.update(inside)
+    return found
 
 
 def make_text_picture(source, target):
@@ -234,6 +288,8 @@ def contact_sheet(results, path, portrait, per_row=4, cell_width=4, tile_dir=Non
         label = f'{r["name"]}  {r["columns"]}x{r["rows"]}' if r["built"] else r["name"]
         if r["built"] and r.get("likeness") is not None:
             label += f'  likeness {r["likeness"]:.2f}'
+        if r["built"] and r.get("word"):
+            label += f'  OCR {"reads" if r["word_read"] else "misses"} {r["word"]!r}'
         ImageDraw.Draw(tile).text((4, 2), label, fill="black", font=label_font)
         tiles.append(tile)
         if tile_dir:
@@ -252,42 +308,295 @@ def contact_sheet(results, path, portrait, per_row=4, cell_width=4, tile_dir=Non
     sheet.save(path)
 
 
+def ocr_page(text, fill, cell_aspect, scale):
+    """The program at one pixel per cell, a cell `cell_aspect` pixels tall, code and fill black
+    and blank white, grown `scale` times with nearest neighbour and set on a white margin: the
+    page tesseract reads."""
+    from PIL import Image
+    lines = text.rstrip("\n").split("\n")
+    width = max(len(l) for l in lines)
+    page = Image.new("L", (width, len(lines)), 255)
+    ink = page.load()
+    i = 0
+    for row, line in enumerate(lines):
+        for column, c in enumerate(line):
+            if c != " " or i in fill:
+                ink[column, row] = 0
+            i += 1
+        i += 1  # the newline
+    tall = max(1, round(cell_aspect))
+    page = page.resize((width * scale, len(lines) * tall * scale), Image.NEAREST)
+    margin = 8 * scale
+    framed = Image.new("L", (page.size[0] + 2 * margin, page.size[1] + 2 * margin), 255)
+    framed.paste(page, (margin, margin))
+    return framed
+
+
+def squeezed(text):
+    """Text as the word check compares it: lower case, without spacing or punctuation (a '+'
+    stays, so C++ is not just c)."""
+    return "".join(c for c in text.lower() if c.isalnum() or c == "+")
+
+
+# tesseract's page segmentations tried: 3 reads a page of lines, 11 finds sparse text anywhere,
+# as a logo's word is; a word counts as read when either gives it back.
+OCR_PAGE_MODES = ["3", "11"]
+# Cells grown to 4 pixels wide and 8 tall: letters five rows tall, the least a word should
+# have, come out 40 pixels high, a size tesseract reads well.
+OCR_SCALE = 4
+CELL_ASPECT = 2.0
+
+
+def tesseract(page_png):
+    """What tesseract reads on the page in each of OCR_PAGE_MODES, spacing squeezed to one blank."""
+    reads = []
+    for mode in OCR_PAGE_MODES:
+        run = subprocess.run(["tesseract", page_png, "-", "--psm", mode, "-l", "eng"],
+                             capture_output=True, text=True)
+        reads.append(" ".join(run.stdout.split()))
+    return reads
+
+
+def gives_back(reads, word):
+    """(the reading to show, whether one of the readings holds the word)."""
+    for read in reads:
+        if squeezed(word) in squeezed(read):
+            return read, True
+    return reads[-1], False
+
+
+def read_word(text, fill, word, page_png):
+    """(what tesseract reads in the program, whether it gives `word` back); the page it read is
+    kept at `page_png`. None, False without tesseract."""
+    if shutil.which("tesseract") is None:
+        return None, False
+    ocr_page(text, fill, CELL_ASPECT, OCR_SCALE).save(page_png)
+    return gives_back(tesseract(page_png), word)
+
+
+def picture_gives_word(picture, kind, word, scratch):
+    """Whether tesseract reads `word` in the picture itself, the yardstick of the program's
+    reading: a text picture as the program's page would draw it, an image (as it is and grown
+    to at least 800 pixels wide) on white, on black, and its opaque part as ink (where it has
+    transparency).
+    None without tesseract."""
+    from PIL import Image, ImageOps
+    if shutil.which("tesseract") is None:
+        return None
+    os.makedirs(scratch, exist_ok=True)
+    if kind == "txt":
+        with open(picture) as f:
+            text = f.read()
+        page = os.path.join(scratch, "text.png")
+        ocr_page(text, set(), CELL_ASPECT, OCR_SCALE).save(page)
+        return gives_back(tesseract(page), word)[1]
+    flat = os.path.join(scratch, "picture.png")
+    if kind == "svg":
+        drawn = subprocess.run(["rsvg-convert", "--width", "800", "--keep-aspect-ratio",
+                                "--output", flat, picture], capture_output=True)
+    else:
+        drawn = subprocess.run(["convert", picture + "[0]", flat], capture_output=True)
+    if drawn.returncode != 0:
+        return False
+    im = Image.open(flat).convert("RGBA")
+    grow = max(1, -(-800 // im.size[0]))
+    views = []  # (the view, its ground's lightness)
+    for ground in (255, 0):
+        back = Image.new("RGBA", im.size, (ground, ground, ground, 255))
+        back.alpha_composite(im)
+        views.append((ImageOps.autocontrast(back.convert("L")), ground))
+    alpha = im.getchannel("A")
+    if alpha.getextrema()[0] < 128:
+        views.append((alpha.point(lambda a: 0 if a >= 128 else 255), 255))
+    for n, (view, ground) in enumerate(views):
+        # As it is too, where it is wide enough: tesseract reads some logos only at one size.
+        for times in sorted({grow, 1 if im.size[0] >= 400 else grow}):
+            grown = view.resize((view.size[0] * times, view.size[1] * times), Image.LANCZOS)
+            # tesseract misses letters that touch the page's edge.
+            framed = Image.new("L", (grown.size[0] + 64, grown.size[1] + 64), ground)
+            framed.paste(grown, (32, 32))
+            page = os.path.join(scratch, f"view{n}-{times}.png")
+            framed.save(page)
+            if gives_back(tesseract(page), word)[1]:
+                return True
+    return False
+
+
+def read_baseline(directory):
+    """{name: likeness} of an earlier run's output directory: its corpus.json, or the likeness
+    column of its corpus.md where the run was older than the json."""
+    path = os.path.join(directory, "corpus.json")
+    if os.path.exists(path):
+        with open(path) as f:
+            return {r["name"]: r.get("likeness") for r in json.load(f)["pictures"]}
+    path = os.path.join(directory, "corpus.md")
+    if not os.path.exists(path):
+        sys.exit(f"--baseline {directory}: has neither corpus.json nor corpus.md; give a "
+                 "directory an earlier run of this script wrote (its --out)")
+    likeness = {}
+    header = None
+    with open(path) as f:
+        for line in f:
+            if not line.startswith("| "):
+                continue
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if header is None:
+                header = cells
+                continue
+            if cells[0].startswith("---") or "likeness" not in header:
+                continue
+            name = cells[0].rsplit(".", 1)[0]
+            value = cells[header.index("likeness")]
+            likeness[name] = float(value) if value not in ("-", "") else None
+    return likeness
+
+
+# A change of likeness beyond this is more than the measure's noise between two builders.
+CLEARLY = 0.05
+
+
+def baseline_summary(results):
+    """One line on the likeness against the baseline's, over the pictures both runs measured."""
+    pairs = [(r["before"], r["likeness"]) for r in results
+             if r.get("before") is not None and r.get("likeness") is not None]
+    if not pairs:
+        return "likeness against the baseline: no picture measured in both runs"
+    before = [b for b, _ in pairs]
+    after = [a for _, a in pairs]
+    up = sum(a > b for b, a in pairs)
+    lower = [r["name"] for r in results if r.get("before") is not None
+             and r.get("likeness") is not None and round(r["before"] - r["likeness"], 6) > CLEARLY]
+    gone = [r["name"] for r in results if r.get("before") is not None and r.get("likeness") is None]
+    return (f"likeness against the baseline over {len(pairs)} pictures: median "
+            f"{percentile(before, 0.5):.2f} before, {percentile(after, 0.5):.2f} after; "
+            f"{up} up, {sum(a == b for b, a in pairs)} same, {len(pairs) - up - sum(a == b for b, a in pairs)} down, "
+            f"{len(lower)} clearly lower (by more than {CLEARLY})"
+            + (": " + ", ".join(lower) if lower else "")
+            + (f"; {len(gone)} measured before and not now: " + ", ".join(gone) if gone else ""))
+
+
+def words_summary(results):
+    """One line on how many wordmarks' programs give their word back to OCR."""
+    marks = [r for r in results if r["word"]]
+    if not marks:
+        return "no picture with a word"
+    failed = [r["name"] for r in marks if not r["word_read"]]
+    readable = sum(bool(r["picture_reads"]) for r in marks)
+    return (f"{len(marks) - len(failed)} of {len(marks)} wordmarks give their word back to OCR"
+            + (" (not: " + ", ".join(failed) + ")" if failed else "")
+            + f"; tesseract reads it in {readable} of the {len(marks)} pictures themselves")
+
+
+def table_row(r, with_baseline):
+    """The line of corpus.md's table for one result."""
+    note = r["note"].replace("|", "/").replace("\n", " ")
+    note = note.replace("portrait: ", "").replace(r["picture"] + ": ", "")
+    decode = f'{r["decode"] * 1000:.0f}' if r["decode"] else "-"
+    likeness = f'{r["likeness"]:.2f}' if r["likeness"] is not None else "-"
+    row = (f'| {r["name"]}.{r["kind"]} | {r["package"]} | {r["licence"]} | '
+           f'{"yes" if r["built"] else "no"} | {r["columns"]} | {r["rows"]} | '
+           f'{r["code"]} | {r["fills"]} | {r["blank"]} | {likeness} | ')
+    if with_baseline:
+        before = r.get("before")
+        change = (f'{r["likeness"] - before:+.2f}' if before is not None
+                  and r["likeness"] is not None else "-")
+        row += f'{before:.2f} | {change} | ' if before is not None else f"- | {change} | "
+    if r["word"]:
+        read = (r["ocr"] or "").replace("|", "/")
+        read = read if len(read) <= 60 else read[:57] + "..."
+        picture = {True: "yes", False: "no", None: "-"}[r["picture_reads"]]
+        row += (f'{r["word"]} | {picture} | {read or "(nothing)"} | '
+                f'{"yes" if r["word_read"] else "no"} | ')
+    else:
+        row += "- | - | - | - | "
+    return row + (f'{r["seconds"] * 1000:.0f} | {decode} | {r["peak"] / 1024:.0f} | {note} |\n')
+
+
+def write_results(results, out, baseline):
+    """corpus.md (summary lines and the table) and corpus.json (the same, machine-readable)."""
+    built = [r for r in results if r["built"]]
+    summary = [f"{len(built)} of {len(results)} pictures built; "
+               f"{sum(r['columns'] <= 80 for r in built)} within 80 columns, "
+               f"{sum(r['columns'] <= 160 for r in built)} within 160",
+               distribution(results), words_summary(results)]
+    if baseline is not None:
+        summary.append(baseline_summary(results))
+    with open(os.path.join(out, "corpus.md"), "w") as f:
+        f.write("".join(line + ".\n\n" for line in summary))
+        f.write("| picture | package | licence | built | width | rows | code | fill | blank "
+                "| likeness | " + ("before | change | " if baseline is not None else "")
+                + "word | in picture | OCR of program | read | time [ms] | vipsthumbnail [ms] | peak [MB] | note |\n")
+        f.write("| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | "
+                + ("---: | ---: | " if baseline is not None else "")
+                + "--- | --- | --- | --- | ---: | ---: | ---: | --- |\n")
+        for r in results:
+            f.write(table_row(r, baseline is not None))
+    keep = ["name", "package", "licence", "kind", "built", "note", "columns", "rows", "code",
+            "fills", "blank", "likeness", "before", "word", "picture_reads", "ocr", "word_read",
+            "seconds",
+            "decode", "peak"]
+    with open(os.path.join(out, "corpus.json"), "w") as f:
+        json.dump({"summary": summary,
+                   "pictures": [{k: r.get(k) for k in keep} for r in results]}, f, indent=1)
+        f.write("\n")
+    return summary
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--portrait", default=os.path.join(ROOT, "build", "portrait"))
     parser.add_argument("--list", default=os.path.join(ROOT, "bench", "corpus.list"))
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "corpus"))
     parser.add_argument("--only", nargs="*", help="only these pictures, by name")
+    parser.add_argument("--baseline", metavar="OLD_OUT",
+                        help="an earlier run's --out: adds its likeness and the change")
     parser.add_argument("--gallery", nargs="*", help="also draw these pictures' sheet alone")
     parser.add_argument("--gallery-png", help="where to write it (default: OUT/gallery.png)")
-    parser.add_argument("--no-install", action="store_true")
+    parser.add_argument("--debs", default=os.path.join(ROOT, "build", "corpus-debs"),
+                        help="where the pictures of packages that are not installed are kept")
+    parser.add_argument("--no-install", action="store_true",
+                        help="install no tools (pictures of packages not installed are still "
+                             "unpacked into --debs)")
     parser.add_argument("--per-row", type=int, default=4)
     args = parser.parse_args()
 
     entries = read_list(args.list)
     if args.only:
-        entries = [e for e in entries if e[0] in args.only]
+        unknown = set(args.only) - {e["name"] for e in entries}
+        if unknown:
+            sys.exit("--only: no such picture in the list: " + " ".join(sorted(unknown)))
+        entries = [e for e in entries if e["name"] in args.only]
+    baseline = read_baseline(args.baseline) if args.baseline else None
     if not args.no_install:
-        install(TOOLS + [e[1] for e in entries])
+        # Text pictures need their package's program; image pictures only its files.
+        install(TOOLS + [e["package"] for e in entries if e["source"].startswith("figlet:")])
+    fetched = fetch_missing(entries, args.debs)
     pictures = os.path.join(args.out, "pictures")
     programs = os.path.join(args.out, "programs")
-    os.makedirs(pictures, exist_ok=True)
-    os.makedirs(programs, exist_ok=True)
+    ocr = os.path.join(args.out, "ocr")
+    for d in (pictures, programs, ocr):
+        os.makedirs(d, exist_ok=True)
 
     results = []
-    for name, package, source, licence in entries:
+    for e in entries:
+        name, source = e["name"], e["source"]
         kind = os.path.splitext(source)[1].lstrip(".").lower() or "txt"
         if source.startswith("figlet:"):
             kind = "txt"
         picture = os.path.join(pictures, name + "." + kind)
         if not make_text_picture(source, picture):
-            shutil.copyfile(source, picture)
+            shutil.copyfile(fetched.get(source, source), picture)
         output = os.path.join(programs, name + ".cpp")
         status, note, seconds, peak, likeness = run_portrait(args.portrait, picture, output, 2)
-        r = {"name": name, "package": package, "licence": licence, "kind": kind,
+        r = {"name": name, "package": e["package"], "licence": e["licence"], "kind": kind,
+             "word": e["word"], "ocr": None, "word_read": False,
+             "picture_reads": (picture_gives_word(picture, kind, e["word"],
+                                                  os.path.join(ocr, "scratch"))
+                               if e["word"] else None),
              "picture": picture, "built": status == 0, "note": note, "seconds": seconds,
-             "likeness": likeness,
-             "peak": peak, "decode": decode_seconds(picture, kind), "columns": 0, "rows": 0, "code": 0, "fills": 0, "blank": 0}
+             "likeness": likeness, "before": baseline.get(name) if baseline else None,
+             "peak": peak, "decode": decode_seconds(picture, kind), "columns": 0, "rows": 0,
+             "code": 0, "fills": 0, "blank": 0}
         if status == 0:
             with open(output) as f:
                 text = f.read()
@@ -300,30 +609,15 @@ def main():
             lines = text.rstrip("\n").split("\n")
             r.update(text=text, columns=max(len(l) for l in lines), rows=len(lines))
             r["code"], r["fills"], r["blank"] = cells(text, r["fill"])
+            if e["word"]:
+                r["ocr"], r["word_read"] = read_word(text, r["fill"], e["word"],
+                                                     os.path.join(ocr, name + ".png"))
         results.append(r)
+        said = f' word {e["word"]!r} {"read" if r["word_read"] else "NOT read"}' if e["word"] else ""
         print(f'{name}: {"built" if r["built"] else "REFUSED"} {r["columns"]}x{r["rows"]} '
-              f'{seconds:.2f}s {note}', flush=True)
+              f'{seconds:.2f}s{said} {note}', flush=True)
 
-    built = [r for r in results if r["built"]]
-    with open(os.path.join(args.out, "corpus.md"), "w") as f:
-        f.write(f"{len(built)} of {len(results)} pictures built; "
-                f"{sum(r['columns'] <= 80 for r in built)} within 80 columns, "
-                f"{sum(r['columns'] <= 160 for r in built)} within 160.\n\n"
-                f"{distribution(results)}.\n\n")
-        f.write("| picture | package | licence | built | width | rows | code | fill | blank "
-                "| likeness | time [ms] | vipsthumbnail [ms] | peak [MB] | note |\n")
-        f.write("| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
-                "| ---: | --- |\n")
-        for r in results:
-            note = r["note"].replace("|", "/").replace("\n", " ")
-            note = note.replace("portrait: ", "").replace(r["picture"] + ": ", "")
-            decode = f'{r["decode"] * 1000:.0f}' if r["decode"] else "-"
-            likeness = f'{r["likeness"]:.2f}' if r["likeness"] is not None else "-"
-            f.write(f'| {r["name"]}.{r["kind"]} | {r["package"]} | {r["licence"]} | '
-                    f'{"yes" if r["built"] else "no"} | {r["columns"]} | {r["rows"]} | '
-                    f'{r["code"]} | {r["fills"]} | {r["blank"]} | {likeness} | '
-                    f'{r["seconds"] * 1000:.0f} | '
-                    f'{decode} | {r["peak"] / 1024:.0f} | {note} |\n')
+    summary = write_results(results, args.out, baseline)
     tiles = os.path.join(args.out, "tiles")
     os.makedirs(tiles, exist_ok=True)
     contact_sheet(results, os.path.join(args.out, "contact-sheet.png"), args.portrait, args.per_row,
@@ -332,7 +626,9 @@ def main():
         chosen = [r for name in args.gallery for r in results if r["name"] == name]
         contact_sheet(chosen, args.gallery_png or os.path.join(args.out, "gallery.png"),
                       args.portrait, per_row=2)
-    print(distribution(results))
+    for line in summary[1:]:
+        print(line)
+    built = [r for r in results if r["built"]]
     print(f"{len(built)} of {len(results)} built, "
           f"{sum(r['columns'] <= 80 for r in built)} within 80 columns; "
           f"see {args.out}/corpus.md and {args.out}/contact-sheet.png")

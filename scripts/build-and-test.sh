@@ -18,6 +18,8 @@ packages="$packages fonts-dejavu-core chromium libxml2-utils asciinema"
 # The unversioned gcc-multilib conflicts with every cross compiler; the
 # versioned packages give -m32 all the same.
 packages="$packages tcc musl-tools gcc-12-multilib g++-12-multilib g++-s390x-linux-gnu qemu-user"
+# OCR, to check that a program drawn from a logo still gives its word back (bench/corpus.py too).
+packages="$packages tesseract-ocr tesseract-ocr-eng"
 if command -v dpkg >/dev/null 2>&1; then
   missing=""
   for package in $packages; do
