@@ -84,9 +84,10 @@ cmp -s "$work/text" "$work/floor_text" || die "the floor does not print the prog
 # The program text the program assembles, and its tail, from the text it
 # printed at clock 2 (whose sand is '<' and '>'): the opening is the code
 # before x's literal and its opening quote; x and f are their literals' contents
-# without the plus-marked sand; the joint is what lies between them, both
+# without the blanks and the plus-marked sand; the joint is what lies between them, both
 # quotes included; the tail is x once more, under its key. Literal pieces that
-# only a line end separates are one literal; in a comment the sand is no text.
+# only a line end separates are one literal; in a comment the sand and the
+# blanks are no text.
 say "measuring its program text"
 text_lengths=$(python3 - "$work/text" <<'PYTHON'
 import sys
@@ -120,13 +121,13 @@ def unmarked(text):
     for c in text:
         if c == "+":
             in_sand = not in_sand
-        elif not in_sand:
+        elif not in_sand and c > " ":
             kept.append(c)
     return len(kept)
 
 
 def outside(kind, text):
-    return len(text) - (text.count("<") + text.count(">") if kind == "comment" else 0)
+    return sum(c > " " and (kind != "comment" or c not in "<>") for c in text)
 
 
 literals = [n for n, (kind, _) in enumerate(pieces) if kind == "literal"]
