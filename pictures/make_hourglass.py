@@ -7,13 +7,17 @@ Run it to regenerate pictures/hourglass.txt:  python3 pictures/make_hourglass.py
 import math
 import sys
 
-WIDTH = 79          # the plates; nothing is wider
+WIDTH = 69          # the plates; nothing is wider
 KNOB = 21           # the knob on top: the include lines fit it
 BULB_ROWS = 21      # rows of each bulb
-BULB = 73           # widest row of a bulb
+BULB = 67           # widest row of a bulb
 NECK = 7            # narrowest row, between the bulbs
 WALL = 3            # glass wall, in cells, at each side of the sand
 STREAM = 3          # the sand falling through the neck
+SAND_FROM = 10      # the upper bulb's first row of sand
+STREAM_ROWS = 12    # rows of the lower bulb the stream falls through
+HEAP_ROWS = 4       # rows of the heap at the bottom
+HEAP_STEP = 11      # how much wider each row of the heap is than the one above
 
 
 def centred(cells):
@@ -50,21 +54,22 @@ def main():
     for i in range(BULB_ROWS):
         w = bulb_width(i)
         sand = 0
-        if i >= 11:
+        if i >= SAND_FROM:
             sand = w - 2 * WALL
         if i == BULB_ROWS - 1:
             sand = STREAM
         lines.append(centred(row(w, 0, max(sand, 0))))
-    # Lower bulb: a thin stream falls from the neck onto a heap at the bottom.
+    # Lower bulb: a thin stream falls from the neck, its last grains above a
+    # heap at the bottom. The heap is low: sand among the program's code needs a
+    # comment around it, which the program text carries twice.
     for i in range(BULB_ROWS):
         w = bulb_width(BULB_ROWS - 1 - i)
-        heap_rows = 6
         sand = 0
-        if i < BULB_ROWS - heap_rows:
-            sand = STREAM if i < BULB_ROWS - heap_rows - 1 else STREAM + 2
-        else:
-            k = i - (BULB_ROWS - heap_rows) + 1
-            sand = min(w - 2 * WALL, 4 + k * 7)
+        if i < STREAM_ROWS:
+            sand = STREAM
+        elif i >= BULB_ROWS - HEAP_ROWS:
+            k = i - (BULB_ROWS - HEAP_ROWS) + 1
+            sand = min(w - 2 * WALL, 4 + k * HEAP_STEP)
         lines.append(centred(row(w, 0, sand)))
     # The base: the top plate mirrored, on a rim as wide as its edge.
     lines.append(centred("#" * (WIDTH - 8)))

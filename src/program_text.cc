@@ -167,6 +167,6 @@ std::size_t least_program_text(const ReadableLogic& logic) {
   return text;
 }
 
-std::size_t typical_code_cells(std::size_t least) { return least + least / 2 + 100; }
+std::size_t typical_code_cells(std::size_t least) { return least + 940; }
 
 }  // namespace portrait

@@ -56,7 +56,8 @@ std::size_t least_code_cells(const ReadableLogic& logic);
 std::size_t least_program_text(const ReadableLogic& logic);
 
 // About as many code cells as a picture of 40 to 80 rows needs, from least_code_cells: the
-// opening, the joint and the picture's description come on top of the tail twice.
+// opening, the joint, the picture's description and the layout's quotes and comments come on
+// top of the tail twice, about 940 cells however long the tail is.
 std::size_t typical_code_cells(std::size_t least);
 
 }  // namespace portrait
