@@ -39,7 +39,7 @@ command -v taskset >/dev/null && one_core="taskset -c $(($(nproc) - 1)) "
 # name, then the command; every command runs in the one hyperfine run below, and once more
 # under GNU time for its peak memory.
 set -- \
-  "builder: shipped program (79x51 text picture)" "$portrait $root/pictures/hourglass.txt -o $dir/hourglass.cpp --time 2" \
+  "builder: shipped program (69x51 text picture)" "$portrait $root/pictures/hourglass.txt -o $dir/hourglass.cpp --time 2" \
   "builder: 512x512 PNG" "$portrait $dir/clock-512.png -o $dir/clock-512.cpp --time 2" \
   "builder: 4096x4096 PNG" "$portrait $png -o $dir/clock-4096.cpp --time 2" \
   "builder: 6000x4000 JPEG" "$portrait $jpeg -o $dir/photo.cpp --time 2" \
@@ -88,7 +88,7 @@ for name, result, megabytes in zip(names, results, memory):
     by_name[name] = (result["mean"], megabytes)
     print(f"| {name} | {result['mean'] * 1000:.1f} ± {result['stddev'] * 1000:.1f} | "
           f"{result['min'] * 1000:.1f} | {result['max'] * 1000:.1f} | {megabytes:.0f} |")
-shipped = by_name["builder: shipped program (79x51 text picture)"]
+shipped = by_name["builder: shipped program (69x51 text picture)"]
 png = by_name["builder: 4096x4096 PNG"]
 decode = by_name["vips avg, PNG (bare decode, streamed)"]
 jpeg = by_name["builder: 6000x4000 JPEG"]
