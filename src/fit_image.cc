@@ -12,6 +12,7 @@
 #include "figure.h"
 #include "levels.h"
 #include "likeness.h"
+#include "photo.h"
 
 namespace portrait {
 
@@ -65,6 +66,15 @@ class Drawings {
       figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns,
                                cells.cell_aspect);
       likeness_ = prepare_likeness(figure_);
+      // A photo has no one ground: it is drawn by its tones instead of as a figure.
+      if (is_photo(figure_.raster, figure_.ground)) {
+        const GreyMap tones = photo_tones(figure_.raster, widest_columns);
+        photo_levels_ = photo_levels(tones);
+        lightness_ = prepare_lightness(tones_image(tones), cells);
+        photo_ = true;
+        photo_width_ = tones.width;
+        photo_height_ = tones.height;
+      }
       // The raster is for the likeness only; the draws read the runs.
       figure_.raster = Raster{};
       figure_.ground_pixels = std::vector<bool>{};
@@ -77,8 +87,15 @@ class Drawings {
   // The most cells a picture `columns` wide can have, without drawing it; 0 when unknown.
   long most_cells(int columns) const {
     if (by_lightness()) return 0;
+    if (photo_) {
+      return static_cast<long>(columns) *
+             rows_of_cells(columns, photo_width_, photo_height_, cells_.cell_aspect);
+    }
     return static_cast<long>(columns) * figure_rows(figure_.box, columns, figure_.cell_aspect);
   }
+
+  // Whether the image is a photo, drawn by its tones (see photo.h).
+  bool photo() const { return photo_; }
 
   // Whether the cells are drawn by lightness rather than as the figure on its ground.
   bool by_lightness() const { return cells_.has_levels || cells_.invert; }
@@ -151,6 +168,13 @@ class Drawings {
   }
 
   Picture draw_own(int columns, double code_bias) const {
+    if (photo_) {
+      Levels levels = photo_levels_;
+      levels.low += code_bias * (levels.high - levels.low);
+      Picture drawn = draw_by_levels(lightness_, columns, levels);
+      tidy_photo_cells(drawn);
+      return drawn;
+    }
     if (!by_lightness()) return draw_figure(figure_, columns);
     Levels levels =
         cells_.has_levels ? Levels{cells_.low, cells_.high} : compute_levels(lightness_, columns);
@@ -163,6 +187,9 @@ class Drawings {
   LightnessSampler lightness_;
   FigureSampler figure_;
   LikenessTarget likeness_;
+  bool photo_ = false;
+  Levels photo_levels_{0, 0};
+  int photo_width_ = 0, photo_height_ = 0;
   std::map<std::pair<int, double>, Picture> own_;
   std::map<std::tuple<int, double, int>, Picture> held_;
   std::map<std::tuple<int, double, int>, Picture> drawn_;
@@ -192,6 +219,12 @@ class ImageFit {
 
   // The picture at the width the user gave, the first way of holding that holds.
   FittedImage at_given_width() {
+    // A photo is drawn by its tones at any code bias before it is drawn any other way.
+    if (drawings_.photo()) {
+      for (double bias : code_biases()) {
+        if (holds({Holding::kAsDrawn, options_.columns, bias})) return fitted_;
+      }
+    }
     for (double bias : code_biases()) {
       for (Holding holding : kWaysOfHolding) {
         if (holds({holding, options_.columns, bias})) return fitted_;
@@ -206,6 +239,12 @@ class ImageFit {
   // The narrowest picture that holds: as drawn at the preferred width or wider, then each way
   // that changes its look more, and last the plate.
   FittedImage narrowest() {
+    // A photo keeps its tones before it keeps to the preferred width: its code is its dark.
+    if (drawings_.photo()) {
+      for (double bias : code_biases()) {
+        if (narrowest_holding(Holding::kAsDrawn, bias, 1, limit_)) return fitted_;
+      }
+    }
     for (int bound : width_bounds()) {
       for (double bias : code_biases()) {
         if (narrowest_holding(Holding::kAsDrawn, bias, 1, bound)) return fitted_;
@@ -230,7 +269,9 @@ class ImageFit {
 
   // How far the code level may move towards the fill level, in turn: only for adapted levels.
   std::vector<double> code_biases() const {
-    if (drawings_.by_lightness() && !options_.cells.has_levels) return {0, 0.25, 0.5, 0.75};
+    if ((drawings_.by_lightness() && !options_.cells.has_levels) || drawings_.photo()) {
+      return {0, 0.25, 0.5, 0.75};
+    }
     return {0};
   }
 
