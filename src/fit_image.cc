@@ -69,7 +69,6 @@ class Drawings {
       // A photo has no one ground: it is drawn by its tones instead of as a figure.
       if (is_photo(figure_.raster, figure_.ground)) {
         const GreyMap tones = photo_tones(figure_.raster, widest_columns);
-        photo_levels_ = photo_levels(tones);
         lightness_ = prepare_lightness(tones_image(tones), cells);
         photo_ = true;
         photo_width_ = tones.width;
@@ -169,7 +168,7 @@ class Drawings {
 
   Picture draw_own(int columns, double code_bias) const {
     if (photo_) {
-      Levels levels = photo_levels_;
+      Levels levels = compute_levels(lightness_, columns);
       levels.low += code_bias * (levels.high - levels.low);
       Picture drawn = draw_by_levels(lightness_, columns, levels);
       tidy_photo_cells(drawn);
@@ -188,7 +187,6 @@ class Drawings {
   FigureSampler figure_;
   LikenessTarget likeness_;
   bool photo_ = false;
-  Levels photo_levels_{0, 0};
   int photo_width_ = 0, photo_height_ = 0;
   std::map<std::pair<int, double>, Picture> own_;
   std::map<std::tuple<int, double, int>, Picture> held_;

@@ -16,10 +16,10 @@ struct GreyMap {
 
 // How equalise_locally works: the tiles across the shorter side, and how far above an even
 // share of its tile's pixels a level's count may go before the excess is spread over all levels
-// (1 gives the map back as it is; larger values give more contrast, and more noise).
+// (1 gives about the map back; larger values give more contrast, and more noise).
 struct LocalContrast {
   int tiles_across = 6;
-  double clip = 3;
+  double clip = 8;
 };
 
 // Contrast-limited adaptive histogram equalisation: the map cut into tiles about as square as

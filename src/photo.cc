@@ -15,10 +15,10 @@ namespace {
 // cover at most in a photo.
 constexpr std::size_t kCommonestColours = 8;
 constexpr double kMostCommonShare = 0.4;
-// Of the tones: the share drawn as code, and the share drawn as ink (code or fill).
-constexpr double kCodeShare = 0.25, kInkShare = 0.5;
 // Of the tones: how much is the photo's own lightness, the rest its local contrast.
 constexpr float kOwnLightness = 0.5f;
+// The fewest pixels across a photo's shorter side: a strip or an icon is no photo.
+constexpr int kLeastPhotoSide = 16;
 // Runs of code shorter than this become fill; fill shorter than this between code, code.
 constexpr std::size_t kShortestCode = 4, kShortestFill = 3;
 
@@ -92,7 +92,7 @@ void each_run(const std::vector<Cell>& row, Visit visit) {
 }  // namespace
 
 bool is_photo(const Raster& raster, const Ground& ground) {
-  if (ground.found || raster.colour.empty()) return false;
+  if (ground.found || std::min(raster.width, raster.height) < kLeastPhotoSide) return false;
   for (float alpha : raster.alpha) {
     if (alpha < 1.0f) return false;
   }
@@ -122,18 +122,6 @@ Image tones_image(const GreyMap& tones) {
   image.luminance = tones.values;
   image.alpha.assign(tones.values.size(), 1.0f);
   return image;
-}
-
-Levels photo_levels(const GreyMap& tones) {
-  if (tones.values.empty()) return {1.0 / 3, 2.0 / 3};
-  std::vector<float> sorted = tones.values;
-  std::sort(sorted.begin(), sorted.end());
-  // The lightness below which a share of the tones lies.
-  auto below_share = [&sorted](double share) {
-    const auto index = static_cast<std::size_t>(share * static_cast<double>(sorted.size()));
-    return static_cast<double>(sorted[std::min(sorted.size() - 1, index)]);
-  };
-  return {below_share(kCodeShare), below_share(kInkShare)};
 }
 
 void tidy_photo_cells(Picture& picture) {

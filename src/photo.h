@@ -13,7 +13,8 @@
 
 namespace portrait {
 
-// Whether the raster is a photo: figure to its edges (no one ground at its border), opaque, and
+// Whether the raster is a photo: at least 16 pixels each way, figure to its edges (no one
+// ground at its border), opaque, and
 // of many colours, as light and shade make them, rather than the flat colours of drawn art,
 // which repeat exactly (its eight commonest colours cover under two fifths of it).
 bool is_photo(const Raster& raster, const Ground& ground);
@@ -26,9 +27,6 @@ GreyMap photo_tones(const Raster& raster, int widest_columns);
 
 // The tones as an opaque grey image, to be drawn by levels.
 Image tones_image(const GreyMap& tones);
-
-// Levels for a photo's tones: its darkest quarter code, its lightest half blank, fill between.
-Levels photo_levels(const GreyMap& tones);
 
 // Tidies a photo drawn by levels into runs the program can hold, keeping where it is blank and
 // where it is ink (code and fill alike): a lone cell between two of one kind takes their kind,
