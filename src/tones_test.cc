@@ -39,29 +39,20 @@ TEST(Tones, RegionsThatMeetGetDifferentKinds) {
     int outer_x, outer_y, inner_x, inner_y;  // a pixel of each region
   } cases[] = {
       // A light-blue folder with a darker-blue house on it, on a transparent ground.
-      {"house on a folder",
-       painted_image(80, 60,
-                     [&](int x, int y) {
-                       if (x < 4 || x >= 76 || y < 6 || y >= 56) return kClear;
-                       return x >= 30 && x < 50 && y >= 20 && y < 44 ? dark_blue : light_blue;
-                     }),
-       10, 10, 40, 30},
+      {"house on a folder", painted_image(80, 60, [&](int x, int y) {
+         if (x < 4 || x >= 76 || y < 6 || y >= 56) return kClear;
+         return x >= 30 && x < 50 && y >= 20 && y < 44 ? dark_blue : light_blue;
+       }), 10, 10, 40, 30},
       // A red gear on a green diamond: the lightness of the two is close, the colour is not.
-      {"gear on a diamond",
-       painted_image(80, 80,
-                     [&](int x, int y) {
-                       if (std::abs(x - 40) + std::abs(y - 40) > 38) return kWhite;
-                       return inside_ellipse(x, y, 40, 40, 14, 14) ? red : green;
-                     }),
-       40, 10, 40, 40},
+      {"gear on a diamond", painted_image(80, 80, [&](int x, int y) {
+         if (std::abs(x - 40) + std::abs(y - 40) > 38) return kWhite;
+         return inside_ellipse(x, y, 40, 40, 14, 14) ? red : green;
+       }), 40, 10, 40, 40},
       // White letters on an orange badge on white: the white inside is figure, told apart.
-      {"letters on a badge",
-       painted_image(80, 40,
-                     [&](int x, int y) {
-                       if (x < 4 || x >= 76 || y < 4 || y >= 36) return kWhite;
-                       return y >= 14 && y < 26 && x % 12 >= 2 && x % 12 < 8 ? kWhite : orange;
-                     }),
-       6, 6, 15, 20},
+      {"letters on a badge", painted_image(80, 40, [&](int x, int y) {
+         if (x < 4 || x >= 76 || y < 4 || y >= 36) return kWhite;
+         return y >= 14 && y < 26 && x % 12 >= 2 && x % 12 < 8 ? kWhite : orange;
+       }), 6, 6, 15, 20},
   };
   for (const auto& c : cases) {
     const Toned t = tone(c.image);
