@@ -166,17 +166,25 @@ class Drawings {
     return found->second;
   }
 
-  Picture draw_own(int columns, double code_bias) const {
+  // The adapted levels at this width, found once for every code bias.
+  Levels levels_at(int columns) {
+    auto found = levels_.find(columns);
+    if (found == levels_.end()) {
+      found = levels_.emplace(columns, compute_levels(lightness_, columns)).first;
+    }
+    return found->second;
+  }
+
+  Picture draw_own(int columns, double code_bias) {
     if (photo_) {
-      Levels levels = compute_levels(lightness_, columns);
+      Levels levels = levels_at(columns);
       levels.low += code_bias * (levels.high - levels.low);
       Picture drawn = draw_by_levels(lightness_, columns, levels);
       tidy_photo_cells(drawn);
       return drawn;
     }
     if (!by_lightness()) return draw_figure(figure_, columns);
-    Levels levels =
-        cells_.has_levels ? Levels{cells_.low, cells_.high} : compute_levels(lightness_, columns);
+    Levels levels = cells_.has_levels ? Levels{cells_.low, cells_.high} : levels_at(columns);
     levels.low += code_bias * (levels.high - levels.low);
     return draw_by_levels(lightness_, columns, levels);
   }
@@ -188,6 +196,7 @@ class Drawings {
   LikenessTarget likeness_;
   bool photo_ = false;
   int photo_width_ = 0, photo_height_ = 0;
+  std::map<int, Levels> levels_;
   std::map<std::pair<int, double>, Picture> own_;
   std::map<std::tuple<int, double, int>, Picture> held_;
   std::map<std::tuple<int, double, int>, Picture> drawn_;
@@ -235,12 +244,15 @@ class ImageFit {
   }
 
   // The narrowest picture that holds: as drawn at the preferred width or wider, then each way
-  // that changes its look more, and last the plate.
+  // that changes its look more, and last the plate. A photo is first drawn by its tones at the
+  // narrowest width any code bias holds at, up to the limit.
   FittedImage narrowest() {
     // A photo keeps its tones before it keeps to the preferred width: its code is its dark.
     if (drawings_.photo()) {
-      for (double bias : code_biases()) {
-        if (narrowest_holding(Holding::kAsDrawn, bias, 1, limit_)) return fitted_;
+      for (int columns = 1; columns <= limit_; ++columns) {
+        for (double bias : code_biases()) {
+          if (narrowest_holding(Holding::kAsDrawn, bias, columns, columns)) return fitted_;
+        }
       }
     }
     for (int bound : width_bounds()) {
@@ -337,6 +349,10 @@ class ImageFit {
       if (!drawn) break;
       const Picture& picture = *drawn;
       if (holding != Holding::kPlate && count_cells(picture, Cell::kCode) < least_for(picture)) {
+        continue;
+      }
+      if (drawings_.photo() && holding == Holding::kAsDrawn &&
+          count_cells(picture, Cell::kCode) < photo_code_needed(picture, least_text_)) {
         continue;
       }
       if (holds({holding, columns, bias})) return true;

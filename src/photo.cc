@@ -15,17 +15,27 @@ namespace {
 // cover at most in a photo.
 constexpr std::size_t kCommonestColours = 8;
 constexpr double kMostCommonShare = 0.4;
+// The most pixels whose colours are counted.
+constexpr std::size_t kColoursSampled = 1 << 15;
 // Of the tones: how much is the photo's own lightness, the rest its local contrast.
 constexpr float kOwnLightness = 0.5f;
 // The fewest pixels across a photo's shorter side: a strip or an icon is no photo.
 constexpr int kLeastPhotoSide = 16;
 // Runs of code shorter than this become fill; fill shorter than this between code, code.
 constexpr std::size_t kShortestCode = 4, kShortestFill = 3;
+// Code cells each run of a photo's cells costs the program, at the least.
+constexpr std::size_t kCodeCellsPerRun = 2;
+// Cells of code that fill beside a blank gets on that side: an outline it can be held in.
+constexpr std::size_t kFillEdge = 2;
 
 // The share of the raster's pixels in its commonest colours, told apart exactly.
 double commonest_colours_share(const Raster& raster) {
   std::unordered_map<std::uint64_t, long> counts;
-  for (const Lab& colour : raster.colour) {
+  // A large raster is sampled: the share of its commonest colours shows in a part of it.
+  const std::size_t step = std::max<std::size_t>(1, raster.colour.size() / kColoursSampled);
+  std::size_t sampled = 0;
+  for (std::size_t i = 0; i < raster.colour.size(); i += step, ++sampled) {
+    const Lab& colour = raster.colour[i];
     std::uint32_t l, a, b;
     std::memcpy(&l, &colour.l, sizeof l);
     std::memcpy(&a, &colour.a, sizeof a);
@@ -40,42 +50,41 @@ double commonest_colours_share(const Raster& raster) {
                     [](long one, long other) { return one > other; });
   long covered = 0;
   for (std::size_t i = 0; i < kept; ++i) covered += sizes[i];
-  return static_cast<double>(covered) / static_cast<double>(raster.colour.size());
+  return static_cast<double>(covered) / static_cast<double>(sampled);
 }
 
-// The map blurred by a Gaussian of `sigma` pixels, its edges extended.
-GreyMap blurred(const GreyMap& map, double sigma) {
-  if (sigma < 0.5 || map.width <= 0 || map.height <= 0) return map;
-  const int radius = static_cast<int>(std::ceil(2.5 * sigma));
-  std::vector<float> kernel(2 * static_cast<std::size_t>(radius) + 1);
-  float total = 0;
-  for (int k = -radius; k <= radius; ++k) {
-    kernel[k + radius] = static_cast<float>(std::exp(-0.5 * k * k / (sigma * sigma)));
-    total += kernel[k + radius];
+// Each value of a line of `count` values, `step` apart, replaced by the mean of those within
+// `radius` of it, the line's ends extended: a running sum, whatever the radius.
+void box_blur_line(float* values, int count, std::size_t step, int radius,
+                   std::vector<float>& line) {
+  line.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) line[i] = values[i * step];
+  auto value = [&](int i) { return line[std::clamp(i, 0, count - 1)]; };
+  double sum = 0;
+  for (int i = -radius; i <= radius; ++i) sum += value(i);
+  const double width = 2.0 * radius + 1;
+  for (int i = 0; i < count; ++i) {
+    values[i * step] = static_cast<float>(sum / width);
+    sum += value(i + radius + 1) - value(i - radius);
   }
-  for (float& weight : kernel) weight /= total;
-  const int width = map.width, height = map.height;
-  auto at = [width](int x, int y) { return static_cast<std::size_t>(y) * width + x; };
-  GreyMap across = map, out = map;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      float sum = 0;
-      for (int k = -radius; k <= radius; ++k) {
-        sum += kernel[k + radius] * map.values[at(std::clamp(x + k, 0, width - 1), y)];
-      }
-      across.values[at(x, y)] = sum;
+}
+
+// The map smoothed over about `sigma` pixels: a box blur across and down, twice, close to a
+// Gaussian of that spread.
+GreyMap blurred(GreyMap map, double sigma) {
+  const int radius = static_cast<int>(std::lround(sigma * 0.85));
+  if (radius < 1 || map.width <= 0 || map.height <= 0) return map;
+  std::vector<float> line;
+  const std::size_t width = static_cast<std::size_t>(map.width);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < map.height; ++y) {
+      box_blur_line(&map.values[y * width], map.width, 1, radius, line);
+    }
+    for (int x = 0; x < map.width; ++x) {
+      box_blur_line(&map.values[x], map.height, width, radius, line);
     }
   }
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      float sum = 0;
-      for (int k = -radius; k <= radius; ++k) {
-        sum += kernel[k + radius] * across.values[at(x, std::clamp(y + k, 0, height - 1))];
-      }
-      out.values[at(x, y)] = sum;
-    }
-  }
-  return out;
+  return map;
 }
 
 // Calls visit(kind, start, end) for each run of cells of one kind in the row, left to right.
@@ -124,6 +133,14 @@ Image tones_image(const GreyMap& tones) {
   return image;
 }
 
+std::size_t photo_code_needed(const Picture& picture, std::size_t least_text) {
+  std::size_t runs = 0;
+  for (const auto& row : picture.rows) {
+    each_run(row, [&runs](Cell, std::size_t, std::size_t) { ++runs; });
+  }
+  return least_text + kCodeCellsPerRun * runs;
+}
+
 void tidy_photo_cells(Picture& picture) {
   for (auto& row : picture.rows) {
     for (std::size_t c = 1; c + 1 < row.size(); ++c) {
@@ -136,11 +153,22 @@ void tidy_photo_cells(Picture& picture) {
       }
     });
     each_run(row, [&row](Cell kind, std::size_t start, std::size_t end) {
-      const bool between_code =
-          start > 0 && end < row.size() && row[start - 1] == Cell::kCode && row[end] == Cell::kCode;
-      if (kind == Cell::kFill && (end - start < kShortestFill || !between_code)) {
-        std::fill(row.begin() + static_cast<long>(start), row.begin() + static_cast<long>(end),
+      if (kind != Cell::kFill) return;
+      // Fill beside a blank or the row's end gets an edge of code there.
+      const std::size_t edge = kFillEdge;
+      const bool code_before = start > 0 && row[start - 1] == Cell::kCode;
+      const bool code_after = end < row.size() && row[end] == Cell::kCode;
+      const std::size_t from = code_before ? start : start + edge;
+      const std::size_t to = code_after ? end : (end > edge ? end - edge : 0);
+      const auto cells = [&row](std::size_t first, std::size_t last) {
+        std::fill(row.begin() + static_cast<long>(first), row.begin() + static_cast<long>(last),
                   Cell::kCode);
+      };
+      if (to < from + kShortestFill) {
+        cells(start, end);
+      } else {
+        cells(start, from);
+        cells(to, end);
       }
     });
   }

@@ -30,9 +30,16 @@ Image tones_image(const GreyMap& tones);
 
 // Tidies a photo drawn by levels into runs the program can hold, keeping where it is blank and
 // where it is ink (code and fill alike): a lone cell between two of one kind takes their kind,
-// code runs under four cells become fill, and fill that is not at least three cells with code
-// on both sides becomes code, as the program's literals need. Then trims it.
+// code runs under four cells become fill, fill beside a blank or the row's end gets an edge of
+// two code cells there (an outline, and code for the program's literals to close in), and fill
+// left shorter than three cells becomes code. Then trims it.
 void tidy_photo_cells(Picture& picture);
+
+// The fewest code cells a photo drawn this way holds the program in, as far as can be told
+// without laying it out: the program's text (`least_text` cells), and about two code cells for
+// each run of its cells, a byte of the picture's description and what runs too short for the
+// program's tokens leave unused. A photo's many runs make this far more than its text.
+std::size_t photo_code_needed(const Picture& picture, std::size_t least_text);
 
 }  // namespace portrait
 

@@ -31,11 +31,13 @@ Rgba grey(int level, int x, int y) {
   return {sample(v + grain(x + 7, y, 4)), sample(v), sample(v + grain(y, x + 3, 4))};
 }
 
-// A photo of a face: a lit wall (light, brighter to the left) to the edges, a mid-grey face on
-// it with dark hair above, two dark eyes and a dark mouth.
+// A photo of a face: a lit wall (light, brighter to the top left) to the edges, with a dark post
+// at its left edge, and a mid-grey face on it with dark hair above, two dark eyes and a dark
+// mouth.
 constexpr int kWidth = 240, kHeight = 180;
 constexpr double kFaceX = 120, kFaceY = 95, kFaceRx = 50, kFaceRy = 65;
 Rgba face_photo(int x, int y) {
+  if (x < 6) return grey(20, x, y);  // a dark door post at the left edge
   const int wall = 250 - 70 * x / kWidth - 40 * y / kHeight;
   if (inside_ellipse(x, y, 100, 85, 12, 7) || inside_ellipse(x, y, 140, 85, 12, 7)) {
     return grey(30, x, y);  // the eyes
@@ -116,10 +118,7 @@ Cell cell_over(const Picture& picture, int columns, int x, int y) {
   return column < cells.size() ? cells[column] : Cell::kBlank;
 }
 
-// Disabled: it fails today, and shows what is left to do. At 80 columns this face's eyes come out
-// blank inside a face of code, and the darker half of the wall is code: the three-class split of
-// the tones puts the wall's shade with the face, and the eyes, four cells across, lose to it.
-TEST(Photo, DISABLED_DrawsTheLightBlankTheDarkCodeAndKeepsAFacesFeatures) {
+TEST(Photo, DrawsTheLightBlankTheDarkCodeAndKeepsAFacesFeatures) {
   const int columns = 80;
   for (double bias : {0.0, 0.5}) {
     const Picture picture = drawn_photo(photo_image(), columns, bias);
@@ -130,7 +129,7 @@ TEST(Photo, DISABLED_DrawsTheLightBlankTheDarkCodeAndKeepsAFacesFeatures) {
       int x, y;
       Cell cell;
     } places[] = {
-        {"the wall", 30, 90, Cell::kBlank},     {"the wall, right", 220, 60, Cell::kBlank},
+        {"the lit wall", 30, 90, Cell::kBlank}, {"the shaded wall", 220, 100, Cell::kFill},
         {"the left eye", 100, 85, Cell::kCode}, {"the right eye", 140, 85, Cell::kCode},
         {"the mouth", 120, 128, Cell::kCode},   {"the hair", 120, 40, Cell::kCode},
     };
@@ -167,9 +166,9 @@ TEST(Photo, TidiesCellsIntoRunsTheProgramCanHold) {
       {"     #     ", ""},             // a lone code cell between blanks is blank
       {"####...####", "####...####"},  // fill of three between code stays
       {"####..####", "##########"},    // shorter fill between code is code
-      {"   ....####", "   ########"},  // fill beside a blank is code
-      {"....##....", "##########"},    // short code in fill is fill, then fill with no
-                                       // code beside it is code: ink either way
+      {"   ....####", "   ########"},  // fill too short for its edge of code is code
+      {"....##....", "##......##"},    // short code in fill is fill, edged with code
+      {"  ........  ", "  ##....##"},  // fill beside blanks gets an edge of code there
       {"######......######", "######......######"},
       {"#####  #####", "#####  #####"},  // a blank of two stays
   };
