@@ -245,12 +245,12 @@ class ImageFit {
 
   // The narrowest picture that holds: as drawn at the preferred width or wider, then each way
   // that changes its look more, and last the plate. A photo is first drawn by its tones at the
-  // narrowest width any code bias holds at, up to the limit.
+  // narrowest width up to the limit at which it holds with at least half its middle tones fill.
   FittedImage narrowest() {
     // A photo keeps its tones before it keeps to the preferred width: its code is its dark.
     if (drawings_.photo()) {
       for (int columns = 1; columns <= limit_; ++columns) {
-        for (double bias : code_biases()) {
+        for (double bias : {0.0, 0.25, 0.5}) {
           if (narrowest_holding(Holding::kAsDrawn, bias, columns, columns)) return fitted_;
         }
       }

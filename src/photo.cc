@@ -24,7 +24,7 @@ constexpr int kLeastPhotoSide = 16;
 // Runs of code shorter than this become fill; fill shorter than this between code, code.
 constexpr std::size_t kShortestCode = 4, kShortestFill = 3;
 // Code cells each run of a photo's cells costs the program, at the least.
-constexpr std::size_t kCodeCellsPerRun = 2;
+constexpr double kCodeCellsPerRun = 2.5;
 // Cells of code that fill beside a blank gets on that side: an outline it can be held in.
 constexpr std::size_t kFillEdge = 2;
 
@@ -138,7 +138,7 @@ std::size_t photo_code_needed(const Picture& picture, std::size_t least_text) {
   for (const auto& row : picture.rows) {
     each_run(row, [&runs](Cell, std::size_t, std::size_t) { ++runs; });
   }
-  return least_text + kCodeCellsPerRun * runs;
+  return least_text + static_cast<std::size_t>(kCodeCellsPerRun * static_cast<double>(runs));
 }
 
 void tidy_photo_cells(Picture& picture) {

@@ -36,9 +36,9 @@ Image tones_image(const GreyMap& tones);
 void tidy_photo_cells(Picture& picture);
 
 // The fewest code cells a photo drawn this way holds the program in, as far as can be told
-// without laying it out: the program's text (`least_text` cells), and about two code cells for
-// each run of its cells, a byte of the picture's description and what runs too short for the
-// program's tokens leave unused. A photo's many runs make this far more than its text.
+// without laying it out: the program's text (`least_text` cells), and about two and a half code
+// cells for each run of its cells, a byte of the picture's description and what runs too short
+// for the program's tokens leave unused. A photo's many runs make this far more than its text.
 std::size_t photo_code_needed(const Picture& picture, std::size_t least_text);
 
 }  // namespace portrait
