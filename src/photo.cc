@@ -28,7 +28,8 @@ constexpr double kCodeCellsPerRun = 2.5;
 // Cells of code that fill beside a blank gets on that side: an outline it can be held in.
 constexpr std::size_t kFillEdge = 2;
 
-// The share of the raster's pixels in its commonest colours, told apart exactly.
+// The share of the raster's pixels in its commonest colours, told apart by every bit of their
+// samples (two colours whose bits hash alike, rarely, count as one).
 double commonest_colours_share(const Raster& raster) {
   std::unordered_map<std::uint64_t, long> counts;
   // A large raster is sampled: the share of its commonest colours shows in a part of it.
