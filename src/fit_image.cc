@@ -12,6 +12,7 @@
 #include "figure.h"
 #include "levels.h"
 #include "likeness.h"
+#include "photo.h"
 
 namespace portrait {
 
@@ -65,6 +66,14 @@ class Drawings {
       figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns,
                                cells.cell_aspect);
       likeness_ = prepare_likeness(figure_);
+      // A photo has no one ground: it is drawn by its tones instead of as a figure.
+      if (is_photo(figure_.raster, figure_.ground)) {
+        const GreyMap tones = photo_tones(figure_.raster, widest_columns);
+        lightness_ = prepare_lightness(tones_image(tones), cells);
+        photo_ = true;
+        photo_width_ = tones.width;
+        photo_height_ = tones.height;
+      }
       // The raster is for the likeness only; the draws read the runs.
       figure_.raster = Raster{};
       figure_.ground_pixels = std::vector<bool>{};
@@ -77,8 +86,15 @@ class Drawings {
   // The most cells a picture `columns` wide can have, without drawing it; 0 when unknown.
   long most_cells(int columns) const {
     if (by_lightness()) return 0;
+    if (photo_) {
+      return static_cast<long>(columns) *
+             rows_of_cells(columns, photo_width_, photo_height_, cells_.cell_aspect);
+    }
     return static_cast<long>(columns) * figure_rows(figure_.box, columns, figure_.cell_aspect);
   }
+
+  // Whether the image is a photo, drawn by its tones (see photo.h).
+  bool photo() const { return photo_; }
 
   // Whether the cells are drawn by lightness rather than as the figure on its ground.
   bool by_lightness() const { return cells_.has_levels || cells_.invert; }
@@ -150,10 +166,25 @@ class Drawings {
     return found->second;
   }
 
-  Picture draw_own(int columns, double code_bias) const {
+  // The adapted levels at this width, found once for every code bias.
+  Levels levels_at(int columns) {
+    auto found = levels_.find(columns);
+    if (found == levels_.end()) {
+      found = levels_.emplace(columns, compute_levels(lightness_, columns)).first;
+    }
+    return found->second;
+  }
+
+  Picture draw_own(int columns, double code_bias) {
+    if (photo_) {
+      Levels levels = levels_at(columns);
+      levels.low += code_bias * (levels.high - levels.low);
+      Picture drawn = draw_by_levels(lightness_, columns, levels);
+      tidy_photo_cells(drawn);
+      return drawn;
+    }
     if (!by_lightness()) return draw_figure(figure_, columns);
-    Levels levels =
-        cells_.has_levels ? Levels{cells_.low, cells_.high} : compute_levels(lightness_, columns);
+    Levels levels = cells_.has_levels ? Levels{cells_.low, cells_.high} : levels_at(columns);
     levels.low += code_bias * (levels.high - levels.low);
     return draw_by_levels(lightness_, columns, levels);
   }
@@ -163,6 +194,9 @@ class Drawings {
   LightnessSampler lightness_;
   FigureSampler figure_;
   LikenessTarget likeness_;
+  bool photo_ = false;
+  int photo_width_ = 0, photo_height_ = 0;
+  std::map<int, Levels> levels_;
   std::map<std::pair<int, double>, Picture> own_;
   std::map<std::tuple<int, double, int>, Picture> held_;
   std::map<std::tuple<int, double, int>, Picture> drawn_;
@@ -192,6 +226,12 @@ class ImageFit {
 
   // The picture at the width the user gave, the first way of holding that holds.
   FittedImage at_given_width() {
+    // A photo is drawn by its tones at any code bias before it is drawn any other way.
+    if (drawings_.photo()) {
+      for (double bias : code_biases()) {
+        if (holds({Holding::kAsDrawn, options_.columns, bias})) return fitted_;
+      }
+    }
     for (double bias : code_biases()) {
       for (Holding holding : kWaysOfHolding) {
         if (holds({holding, options_.columns, bias})) return fitted_;
@@ -204,8 +244,17 @@ class ImageFit {
   }
 
   // The narrowest picture that holds: as drawn at the preferred width or wider, then each way
-  // that changes its look more, and last the plate.
+  // that changes its look more, and last the plate. A photo is first drawn by its tones at the
+  // narrowest width up to the limit at which it holds with at least half its middle tones fill.
   FittedImage narrowest() {
+    // A photo keeps its tones before it keeps to the preferred width: its code is its dark.
+    if (drawings_.photo()) {
+      for (int columns = 1; columns <= limit_; ++columns) {
+        for (double bias : {0.0, 0.25, 0.5}) {
+          if (narrowest_holding(Holding::kAsDrawn, bias, columns, columns)) return fitted_;
+        }
+      }
+    }
     for (int bound : width_bounds()) {
       for (double bias : code_biases()) {
         if (narrowest_holding(Holding::kAsDrawn, bias, 1, bound)) return fitted_;
@@ -230,7 +279,9 @@ class ImageFit {
 
   // How far the code level may move towards the fill level, in turn: only for adapted levels.
   std::vector<double> code_biases() const {
-    if (drawings_.by_lightness() && !options_.cells.has_levels) return {0, 0.25, 0.5, 0.75};
+    if ((drawings_.by_lightness() && !options_.cells.has_levels) || drawings_.photo()) {
+      return {0, 0.25, 0.5, 0.75};
+    }
     return {0};
   }
 
@@ -298,6 +349,10 @@ class ImageFit {
       if (!drawn) break;
       const Picture& picture = *drawn;
       if (holding != Holding::kPlate && count_cells(picture, Cell::kCode) < least_for(picture)) {
+        continue;
+      }
+      if (drawings_.photo() && holding == Holding::kAsDrawn &&
+          count_cells(picture, Cell::kCode) < photo_code_needed(picture, least_text_)) {
         continue;
       }
       if (holds({holding, columns, bias})) return true;

@@ -1299,5 +1299,66 @@ TEST(CellAspect, SquareCellsDrawAboutTwiceTheRowsForTheColumns) {
   }
 }
 
+// A photo is drawn by its tones: blank where it is light, code where it is dark and fill
+// between. The photo here is a thin dark post at the left, then a lit wall, a dark door and a
+// mid-grey wall, each a third across with a camera's grain, so it has no one ground at its border
+// and many colours.
+TEST(Photos, AreDrawnBlankWhereLightCodeWhereDarkAndFillBetween) {
+  sp::Scratch dir("photos");
+  const int width = 400, height = 300;
+  auto grain = [](int x, int y) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<int>(h % 21) - 10;
+  };
+  // The part of the photo a column is in: 0 light, 1 middle, 2 dark; -1 the post.
+  auto part = [&](int x) { return x < 2 ? -1 : x < width / 3 ? 0 : x < 2 * width / 3 ? 2 : 1; };
+  write_file_atomically(
+      dir.file("photo.png"), rgba_png(width, height, [&](int x, int y) {
+        const int base[] = {35, 235, 135, 35};
+        const int level = base[part(x) + 1] - 10 * y / height + grain(x, y);
+        const int v = std::max(0, std::min(255, level));
+        return std::array<int, 4>{v, std::max(0, std::min(255, v + grain(y, x) / 2)), v, 255};
+      }));
+  const Outcome built = portrait({dir.file("photo.png"), "-o", dir.file("photo.cpp")});
+  ASSERT_EQ(built.exit_status, 0) << built.err;
+  const std::string at_0 = portrait({dir.file("photo.png"), "--preview", "--time", "0"}).out;
+  const std::string at_1023 = portrait({dir.file("photo.png"), "--preview", "--time", "1023"}).out;
+  ASSERT_EQ(at_0.size(), at_1023.size());
+  // Each cell of the preview by the part of the photo under it: blank, fill (it changes with
+  // the clock) and code counted.
+  std::size_t counts[4][3] = {};  // [part + 1][0 blank, 1 fill, 2 code]
+  std::size_t columns = 0;
+  for (std::size_t start = 0, end; (end = at_0.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    columns = std::max(columns, end - start);
+  }
+  ASSERT_GT(columns, 0u);
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < at_0.size(); ++i) {
+    if (at_0[i] == '\n') {
+      for (; column < columns; ++column)
+        ++counts[part(static_cast<int>(column * width / columns))][0];
+      column = 0;
+      continue;
+    }
+    const int kind = at_0[i] == ' ' ? 0 : at_0[i] != at_1023[i] ? 1 : 2;
+    ++counts[part(static_cast<int>(column * width / columns)) + 1][kind];
+    ++column;
+  }
+  auto share = [&](int where, int kind) {
+    const std::size_t* of = counts[where + 1];
+    const std::size_t all = of[0] + of[1] + of[2];
+    return all == 0 ? 0.0 : static_cast<double>(of[kind]) / all;
+  };
+  EXPECT_GT(share(0, 0), 0.85) << "the lit wall is blank";
+  EXPECT_LT(share(1, 0), 0.1) << "the mid-grey wall is ink";
+  EXPECT_GT(share(1, 1), 0.3) << "and much of it fill";
+  EXPECT_GT(share(2, 2), 0.85) << "the dark door is code";
+}
+
 }  // namespace
 }  // namespace portrait

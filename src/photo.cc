@@ -1,0 +1,179 @@
+#include "photo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace portrait {
+
+namespace {
+
+// How many of the commonest colours the share of drawn art is counted in, and the share they
+// cover at most in a photo.
+constexpr std::size_t kCommonestColours = 8;
+constexpr double kMostCommonShare = 0.4;
+// The most pixels whose colours are counted.
+constexpr std::size_t kColoursSampled = 1 << 15;
+// Of the tones: how much is the photo's own lightness, the rest its local contrast.
+constexpr float kOwnLightness = 0.5f;
+// The fewest pixels across a photo's shorter side: a strip or an icon is no photo.
+constexpr int kLeastPhotoSide = 16;
+// Runs of code shorter than this become fill; fill shorter than this between code, code.
+constexpr std::size_t kShortestCode = 4, kShortestFill = 3;
+// Code cells each run of a photo's cells costs the program, at the least.
+constexpr double kCodeCellsPerRun = 2.5;
+// Cells of code that fill beside a blank gets on that side: an outline it can be held in.
+constexpr std::size_t kFillEdge = 2;
+
+// The share of the raster's pixels in its commonest colours, told apart by every bit of their
+// samples (two colours whose bits hash alike, rarely, count as one).
+double commonest_colours_share(const Raster& raster) {
+  std::unordered_map<std::uint64_t, long> counts;
+  // A large raster is sampled: the share of its commonest colours shows in a part of it.
+  const std::size_t step = std::max<std::size_t>(1, raster.colour.size() / kColoursSampled);
+  std::size_t sampled = 0;
+  for (std::size_t i = 0; i < raster.colour.size(); i += step, ++sampled) {
+    const Lab& colour = raster.colour[i];
+    std::uint32_t l, a, b;
+    std::memcpy(&l, &colour.l, sizeof l);
+    std::memcpy(&a, &colour.a, sizeof a);
+    std::memcpy(&b, &colour.b, sizeof b);
+    ++counts[(std::uint64_t{l} << 32) ^ (std::uint64_t{a} << 16) ^ b ^ (std::uint64_t{b} << 48)];
+  }
+  std::vector<long> sizes;
+  sizes.reserve(counts.size());
+  for (const auto& entry : counts) sizes.push_back(entry.second);
+  const std::size_t kept = std::min(kCommonestColours, sizes.size());
+  std::partial_sort(sizes.begin(), sizes.begin() + static_cast<long>(kept), sizes.end(),
+                    [](long one, long other) { return one > other; });
+  long covered = 0;
+  for (std::size_t i = 0; i < kept; ++i) covered += sizes[i];
+  return static_cast<double>(covered) / static_cast<double>(sampled);
+}
+
+// Each value of a line of `count` values, `step` apart, replaced by the mean of those within
+// `radius` of it, the line's ends extended: a running sum, whatever the radius.
+void box_blur_line(float* values, int count, std::size_t step, int radius,
+                   std::vector<float>& line) {
+  line.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) line[i] = values[i * step];
+  auto value = [&](int i) { return line[std::clamp(i, 0, count - 1)]; };
+  double sum = 0;
+  for (int i = -radius; i <= radius; ++i) sum += value(i);
+  const double width = 2.0 * radius + 1;
+  for (int i = 0; i < count; ++i) {
+    values[i * step] = static_cast<float>(sum / width);
+    sum += value(i + radius + 1) - value(i - radius);
+  }
+}
+
+// The map smoothed over about `sigma` pixels: a box blur across and down, twice, close to a
+// Gaussian of that spread.
+GreyMap blurred(GreyMap map, double sigma) {
+  const int radius = static_cast<int>(std::lround(sigma * 0.85));
+  if (radius < 1 || map.width <= 0 || map.height <= 0) return map;
+  std::vector<float> line;
+  const std::size_t width = static_cast<std::size_t>(map.width);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < map.height; ++y) {
+      box_blur_line(&map.values[y * width], map.width, 1, radius, line);
+    }
+    for (int x = 0; x < map.width; ++x) {
+      box_blur_line(&map.values[x], map.height, width, radius, line);
+    }
+  }
+  return map;
+}
+
+// Calls visit(kind, start, end) for each run of cells of one kind in the row, left to right.
+template <typename Visit>
+void each_run(const std::vector<Cell>& row, Visit visit) {
+  for (std::size_t start = 0; start < row.size();) {
+    std::size_t end = start;
+    while (end < row.size() && row[end] == row[start]) ++end;
+    visit(row[start], start, end);
+    start = end;
+  }
+}
+
+}  // namespace
+
+bool is_photo(const Raster& raster, const Ground& ground) {
+  if (ground.found || std::min(raster.width, raster.height) < kLeastPhotoSide) return false;
+  for (float alpha : raster.alpha) {
+    if (alpha < 1.0f) return false;
+  }
+  return commonest_colours_share(raster) < kMostCommonShare;
+}
+
+GreyMap photo_tones(const Raster& raster, int widest_columns) {
+  GreyMap lightness;
+  lightness.width = raster.width;
+  lightness.height = raster.height;
+  lightness.values.resize(raster.colour.size());
+  for (std::size_t i = 0; i < raster.colour.size(); ++i) {
+    lightness.values[i] = std::clamp(raster.colour[i].l / 100, 0.0f, 1.0f);
+  }
+  const double cell = static_cast<double>(raster.width) / std::max(1, widest_columns);
+  GreyMap tones = equalise_locally(blurred(lightness, cell));
+  for (std::size_t i = 0; i < tones.values.size(); ++i) {
+    tones.values[i] = kOwnLightness * lightness.values[i] + (1 - kOwnLightness) * tones.values[i];
+  }
+  return tones;
+}
+
+Image tones_image(const GreyMap& tones) {
+  Image image;
+  image.width = tones.width;
+  image.height = tones.height;
+  image.luminance = tones.values;
+  image.alpha.assign(tones.values.size(), 1.0f);
+  return image;
+}
+
+std::size_t photo_code_needed(const Picture& picture, std::size_t least_text) {
+  std::size_t runs = 0;
+  for (const auto& row : picture.rows) {
+    each_run(row, [&runs](Cell, std::size_t, std::size_t) { ++runs; });
+  }
+  return least_text + static_cast<std::size_t>(kCodeCellsPerRun * static_cast<double>(runs));
+}
+
+void tidy_photo_cells(Picture& picture) {
+  for (auto& row : picture.rows) {
+    for (std::size_t c = 1; c + 1 < row.size(); ++c) {
+      if (row[c - 1] == row[c + 1] && row[c] != row[c - 1]) row[c] = row[c - 1];
+    }
+    each_run(row, [&row](Cell kind, std::size_t start, std::size_t end) {
+      if (kind == Cell::kCode && end - start < kShortestCode) {
+        std::fill(row.begin() + static_cast<long>(start), row.begin() + static_cast<long>(end),
+                  Cell::kFill);
+      }
+    });
+    each_run(row, [&row](Cell kind, std::size_t start, std::size_t end) {
+      if (kind != Cell::kFill) return;
+      // Fill beside a blank or the row's end gets an edge of code there.
+      const std::size_t edge = kFillEdge;
+      const bool code_before = start > 0 && row[start - 1] == Cell::kCode;
+      const bool code_after = end < row.size() && row[end] == Cell::kCode;
+      const std::size_t from = code_before ? start : start + edge;
+      const std::size_t to = code_after ? end : (end > edge ? end - edge : 0);
+      const auto cells = [&row](std::size_t first, std::size_t last) {
+        std::fill(row.begin() + static_cast<long>(first), row.begin() + static_cast<long>(last),
+                  Cell::kCode);
+      };
+      if (to < from + kShortestFill) {
+        cells(start, end);
+      } else {
+        cells(start, from);
+        cells(to, end);
+      }
+    });
+  }
+  trim_picture(picture);
+}
+
+}  // namespace portrait

@@ -1,0 +1,46 @@
+// Telling a photo from drawn art, and drawing a photo by its tones: a photo has no one ground,
+// so it is drawn as a printed picture is seen, blank where it is light, code where it is dark
+// and fill between.
+#ifndef PORTRAIT_PHOTO_H_
+#define PORTRAIT_PHOTO_H_
+
+#include "ground.h"
+#include "image.h"
+#include "levels.h"
+#include "local_contrast.h"
+#include "picture.h"
+#include "working_raster.h"
+
+namespace portrait {
+
+// Whether the raster is a photo: at least 16 pixels each way, figure to its edges (no one
+// ground at its border), opaque, and
+// of many colours, as light and shade make them, rather than the flat colours of drawn art,
+// which repeat exactly (its eight commonest colours cover under two fifths of it).
+bool is_photo(const Raster& raster, const Ground& ground);
+
+// The photo's tones, 0 dark .. 1 light: its lightness smoothed over about a cell of a picture
+// `widest_columns` wide, so texture does not break it into specks, then given local contrast
+// (see equalise_locally) half and half with its own lightness, so its features keep their
+// light and dark wherever they are lit and its lit and shaded parts stay apart.
+GreyMap photo_tones(const Raster& raster, int widest_columns);
+
+// The tones as an opaque grey image, to be drawn by levels.
+Image tones_image(const GreyMap& tones);
+
+// Tidies a photo drawn by levels into runs the program can hold, keeping where it is blank and
+// where it is ink (code and fill alike): a lone cell between two of one kind takes their kind,
+// code runs under four cells become fill, fill beside a blank or the row's end gets an edge of
+// two code cells there (an outline, and code for the program's literals to close in), and fill
+// left shorter than three cells becomes code. Then trims it.
+void tidy_photo_cells(Picture& picture);
+
+// The fewest code cells a photo drawn this way holds the program in, as far as can be told
+// without laying it out: the program's text (`least_text` cells), and about two and a half code
+// cells for each run of its cells, a byte of the picture's description and what runs too short
+// for the program's tokens leave unused. A photo's many runs make this far more than its text.
+std::size_t photo_code_needed(const Picture& picture, std::size_t least_text);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_PHOTO_H_
