@@ -54,7 +54,8 @@ std::vector<ShownCharacter> inked_characters(const ShownProgram& shown) {
       column = 0;
       continue;
     }
-    if (code > ' ' && code != 0x7f) characters.push_back({code, row, column, shown.is_fill[start]});
+    const bool fill = start < shown.is_fill.size() && shown.is_fill[start];
+    if (code > ' ' && code != 0x7f) characters.push_back({code, row, column, fill});
     ++column;
   }
   return characters;
