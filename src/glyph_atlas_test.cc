@@ -51,14 +51,14 @@ Ink ink_of(const std::vector<std::uint8_t>& coverage, int width, int height) {
   return ink;
 }
 
-// The character as libvips' text rendering (Pango and cairo) draws it in the same font.
+// The character as libvips' text rendering (Pango and cairo) draws it in the same font, which
+// fontconfig finds installed. (libvips 8.14 reads freed memory when a second call names the
+// font's file again, so none does.)
 Ink drawn_by_pango(char32_t character) {
   vips_library();
   const std::string text = escaped_for_markup(std::string(1, static_cast<char>(character)));
   VipsImage* image = nullptr;
-  EXPECT_EQ(vips_text(&image, text.c_str(), "font", "DejaVu Sans Mono 14", "fontfile",
-                      kMonospaceFontFile, "dpi", 72, nullptr),
-            0)
+  EXPECT_EQ(vips_text(&image, text.c_str(), "font", "DejaVu Sans Mono 14", "dpi", 72, nullptr), 0)
       << vips_error_buffer();
   if (!image) return {};
   const int width = vips_image_get_width(image), height = vips_image_get_height(image);
