@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1400,6 +1401,68 @@ TEST(RenderPng, InkWhereTheProgramPrintsPaperWhereItIsBlankInCellsOfTheAskedShap
     EXPECT_EQ(blank_inked, 0) << "blank cells with ink";
     EXPECT_EQ(printed_bare, 0) << "printed cells with too little ink";
     EXPECT_EQ(wrong_ink, 0) << "cells in the other ink";
+  }
+}
+
+// The shared objects the builder's processes load when run with `args`, as the dynamic loader
+// reports them: for each process, its lines ("file=NAME [0];  needed by ..." or "dynamically
+// loaded by ...").
+std::map<std::string, std::string> objects_loaded_by_each_process(
+    const std::string& scratch, const std::vector<std::string>& args) {
+  Command command;
+  // A child writes into its parent's file, each line behind its own process number.
+  command.argv = {"sh",
+                  "-c",
+                  "out=$1; shift; LD_DEBUG=files LD_DEBUG_OUTPUT=\"$out\" \"$@\" >/dev/null 2>&1; "
+                  "cat \"$out\".* | grep 'file='; rm -f \"$out\".*",
+                  "sh",
+                  scratch + "/loaded",
+                  sp::tools().portrait};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  std::map<std::string, std::string> processes;
+  const std::string out = run(command).out;
+  for (std::size_t begin = 0, end; (end = out.find('\n', begin)) != std::string::npos;
+       begin = end + 1) {
+    const std::string line = out.substr(begin, end - begin);
+    const std::size_t number = line.find_first_not_of(' '), colon = line.find(':');
+    if (number == std::string::npos || colon == std::string::npos || colon < number) continue;
+    processes[line.substr(number, colon - number)] += line.substr(colon + 1) + "\n";
+  }
+  return processes;
+}
+
+// The PNG is drawn by FreeType in a process that never loads libvips: a text picture loads no
+// libvips at all, and an image only in the child that decodes it.
+TEST(RenderPng, DrawsWithFreetypeInAProcessWithoutLibvips) {
+  sp::Scratch dir("render-png-loads");
+  TestPixels square;
+  square.width = square.height = 32;
+  square.bands = 3;
+  for (int i = 0; i < 32 * 32; ++i) {
+    const bool inside = i % 32 >= 8 && i % 32 < 24 && i / 32 >= 8 && i / 32 < 24;
+    square.samples.insert(square.samples.end(), 3, inside ? 20 : 250);
+  }
+  write_file_atomically(dir.file("square.png"), encode_image(square, ".png"));
+  const struct {
+    std::string picture;
+    bool libvips;
+  } cases[] = {{kPicture, false}, {dir.file("square.png"), true}};
+  for (const auto& c : cases) {
+    const std::map<std::string, std::string> processes =
+        objects_loaded_by_each_process(dir.path(), {c.picture, "--render", dir.file("p.png")});
+    // The drawing process loads FreeType itself; libvips' libraries need it too.
+    int drawing = 0, with_libvips = 0;
+    for (const auto& process : processes) {
+      const std::string& loaded = process.second;
+      const bool draws =
+          loaded.find("file=libfreetype.so.6 [0];  dynamically loaded by") != std::string::npos;
+      const bool libvips = loaded.find("file=libvips.so") != std::string::npos;
+      drawing += draws;
+      with_libvips += libvips;
+      EXPECT_FALSE(draws && libvips) << c.picture << ": " << loaded;
+    }
+    EXPECT_EQ(drawing, 1) << c.picture;
+    EXPECT_EQ(with_libvips > 0, c.libvips) << c.picture;
   }
 }
 
