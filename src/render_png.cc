@@ -123,11 +123,12 @@ std::string render_png(const ShownProgram& shown, const RenderLook& look) {
     const int ink = character.fill ? kShades : 0;
     for (int y = std::max(0, -top); y < glyph.height && top + y < page.height; ++y) {
       const std::uint8_t* from = &glyph.coverage[static_cast<std::size_t>(y) * glyph.width];
-      std::uint8_t* to = &page.indices[static_cast<std::size_t>(top + y) * page.width + left];
+      std::uint8_t* row = &page.indices[static_cast<std::size_t>(top + y) * page.width];
       for (int x = std::max(0, -left); x < glyph.width && left + x < page.width; ++x) {
+        std::uint8_t& to = row[left + x];
         const int shade = shade_of[from[x]];
-        const int there = to[x] > kShades ? to[x] - kShades : to[x];
-        if (shade > there) to[x] = static_cast<std::uint8_t>(shade + ink);
+        const int there = to > kShades ? to - kShades : to;
+        if (shade > there) to = static_cast<std::uint8_t>(shade + ink);
       }
     }
   }
