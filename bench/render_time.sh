@@ -39,11 +39,11 @@ for picture in examples/clock.png examples/moon.pgm pictures/hourglass.txt; do
   svg=$(median_ms "$@" --render "$work/p.svg" --frames 32)
   "$@" --render "$work/p.svg" --frames 32
   echo "$picture at 160 columns: build ${build} ms, --preview ${preview} ms," \
-       "--render .png ${png} ms (+$((png - build))), 32 SVG frames ${svg} ms," \
+       "--render .png ${png} ms ($(printf %+d $((png - build)))), 32 SVG frames ${svg} ms," \
        "$(wc -c < "$work/p.svg") bytes"
   if command -v valgrind > /dev/null; then
     built=$(million_instructions "$@" -o "$work/p.cpp")
     drawn=$(million_instructions "$@" --render "$work/p.png")
-    echo "  instructions: build ${built}M, --render .png ${drawn}M (+$((drawn - built))M)"
+    echo "  instructions: build ${built}M, --render .png ${drawn}M ($(printf %+d $((drawn - built)))M)"
   fi
 done
