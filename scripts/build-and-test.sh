@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 
 packages="cmake g++ clang ninja-build pkg-config libgtest-dev libvips-dev faketime valgrind strace libclang-rt-dev
 dpkg-dev file lintian mandoc man-db"
-# For --render and its tests: the font the PNG is drawn in, Chromium to play the animated SVG,
-# xmllint to parse the SVG and HTML, asciinema to read the asciicast.
-packages="$packages fonts-dejavu-core chromium libxml2-utils asciinema"
+# For --render and its tests: the font the PNG is drawn in and the headers of FreeType and zlib,
+# which draw and pack it, Chromium to play the animated SVG, xmllint to parse the SVG and HTML,
+# asciinema to read the asciicast.
+packages="$packages fonts-dejavu-core libfreetype-dev zlib1g-dev chromium libxml2-utils asciinema"
 # The unversioned gcc-multilib conflicts with every cross compiler; the
 # versioned packages give -m32 all the same.
 packages="$packages tcc musl-tools gcc-12-multilib g++-12-multilib g++-s390x-linux-gnu qemu-user"

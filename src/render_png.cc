@@ -3,78 +3,89 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
 #include "error.h"
-#include "vips_library.h"
+#include "glyph_atlas.h"
+#include "png_writer.h"
 
 namespace portrait {
 
 namespace {
 
-constexpr char kFontName[] = "DejaVu Sans Mono 14";
-constexpr char kFullBlock[] = "\xe2\x96\x88";  // U+2588, whose ink fills its cell
+// The font's size in pixels an em: a cell of 8 by 16 pixels at the usual shape.
+constexpr int kFontPixels = 14;
+// The shades of each ink between the ground and the ink itself, so that the ground and two
+// inks fit one byte's palette.
+constexpr int kShades = 127;
 
-// The images a drawing makes, unreferenced when it ends.
-struct Images {
-  const VipsLibrary& vips;
-  std::vector<VipsImage*> held;
-  ~Images() {
-    for (VipsImage* image : held) vips.g_object_unref(image);
-  }
-  // Keeps `image`, made with `status`, or throws saying what `doing` failed at. (The image is
-  // taken by reference: it is read after the call that makes it.)
-  VipsImage* keep(int status, VipsImage*& image, const char* doing) {
-    if (image) held.push_back(image);
-    if (status != 0 || !image) {
-      const std::string why = vips.vips_error_buffer();
-      vips.vips_error_clear();
-      throw PortraitError(std::string("libvips could not ") + doing + " (" +
-                          why.substr(0, why.find('\n')) + ")");
-    }
-    return image;
-  }
+// One character of a frame: its code point, where it starts and whether it is fill.
+struct ShownCharacter {
+  char32_t code = 0;
+  int row = 0, column = 0;
+  bool fill = false;
 };
 
-// The colour #rrggbb as a libvips background of three bands.
-std::vector<double> bands_of(const std::string& colour) {
-  const long value = std::strtol(colour.c_str() + 1, nullptr, 16);
-  return {static_cast<double>(value >> 16 & 255), static_cast<double>(value >> 8 & 255),
-          static_cast<double>(value & 255)};
+// The frame's characters that leave ink (not blanks or line ends), decoding UTF-8; a byte that
+// starts no character stands for itself.
+std::vector<ShownCharacter> inked_characters(const ShownProgram& shown) {
+  const std::string& frame = shown.frames.front();
+  std::vector<ShownCharacter> characters;
+  int row = 0, column = 0;
+  for (std::size_t i = 0; i < frame.size();) {
+    const unsigned char lead = static_cast<unsigned char>(frame[i]);
+    const std::size_t start = i;
+    int length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3f >> (length - 1));
+    for (int k = 1; k < length; ++k) {
+      const unsigned char next = i + k < frame.size() ? frame[i + k] : 0;
+      if ((next & 0xc0) != 0x80) {
+        length = 1;
+        code = lead;
+        break;
+      }
+      code = code << 6 | (next & 0x3f);
+    }
+    i += static_cast<std::size_t>(length);
+    if (lead == '\n') {
+      ++row;
+      column = 0;
+      continue;
+    }
+    const bool fill = start < shown.is_fill.size() && shown.is_fill[start];
+    if (code > ' ' && code != 0x7f) characters.push_back({code, row, column, fill});
+    ++column;
+  }
+  return characters;
 }
 
-// The text drawn as Pango markup: each line starts with a full block drawn transparent, so
-// that the drawing's ink starts at the first cell's left and its first line's top whatever
-// the text, and the fill is in its colour.
-std::string markup_of(const ShownProgram& shown, const RenderColours& colours, int line_pitch) {
-  std::string markup = "<span foreground=\"" + colours.text + "\" line_height=\"" +
-                       std::to_string(line_pitch * 1024) + "\">";
-  const std::string& frame = shown.frames.front();
-  const std::string block = std::string("<span fgalpha=\"1\">") + kFullBlock + "</span>";
-  markup += block;
-  bool in_fill = false;
-  for (std::size_t i = 0; i < frame.size(); ++i) {
-    const bool fill = shown.is_fill[i];
-    if (fill != in_fill) {
-      markup += fill ? "<span foreground=\"" + colours.fill + "\">" : std::string("</span>");
+// The colour #rrggbb as red, green and blue.
+std::array<int, 3> rgb_of(const std::string& colour) {
+  const long value = std::strtol(colour.c_str() + 1, nullptr, 16);
+  return {static_cast<int>(value >> 16 & 255), static_cast<int>(value >> 8 & 255),
+          static_cast<int>(value & 255)};
+}
+
+// The palette: the ground, then the text's shades from faint to full, then the fill's.
+std::vector<std::array<std::uint8_t, 3>> palette_of(const RenderColours& colours) {
+  const std::array<int, 3> ground = rgb_of(colours.background);
+  std::vector<std::array<std::uint8_t, 3>> palette;
+  palette.push_back({static_cast<std::uint8_t>(ground[0]), static_cast<std::uint8_t>(ground[1]),
+                     static_cast<std::uint8_t>(ground[2])});
+  for (const std::string* ink : {&colours.text, &colours.fill}) {
+    const std::array<int, 3> full = rgb_of(*ink);
+    for (int shade = 1; shade <= kShades; ++shade) {
+      std::array<std::uint8_t, 3> colour;
+      for (int band = 0; band < 3; ++band) {
+        const int mixed = ground[band] * (kShades - shade) + full[band] * shade;
+        colour[band] = static_cast<std::uint8_t>((mixed + kShades / 2) / kShades);
+      }
+      palette.push_back(colour);
     }
-    in_fill = fill;
-    const char c = frame[i];
-    if (c == '&') {
-      markup += "&amp;";
-    } else if (c == '<') {
-      markup += "&lt;";
-    } else if (c == '>') {
-      markup += "&gt;";
-    } else {
-      markup += c;
-    }
-    if (c == '\n' && i + 1 < frame.size()) markup += block;
   }
-  if (in_fill) markup += "</span>";
-  return markup + "</span>";
+  return palette;
 }
 
 }  // namespace
@@ -85,56 +96,43 @@ std::string render_png(const ShownProgram& shown, const RenderLook& look) {
                         ": cannot read the font the PNG is drawn in; install it (Debian package "
                         "fonts-dejavu-core), or render .svg or .html");
   }
-  const VipsLibrary& vips = vips_library();
-  Images images{vips, {}};
-  // The font's cell: ten full blocks measure its advance and the height of its ink.
-  VipsImage* blocks = nullptr;
-  std::string ten_blocks;
-  for (int i = 0; i < 10; ++i) ten_blocks += kFullBlock;
-  images.keep(vips.vips_text(&blocks, ten_blocks.c_str(), "font", kFontName, "fontfile",
-                             kMonospaceFontFile, "dpi", 72, nullptr),
-              blocks, "measure the font");
-  const int advance = std::max(1, vips.vips_image_get_width(blocks) / 10);
-  const int block_height = vips.vips_image_get_height(blocks);
-  const int pitch = std::max(1, static_cast<int>(std::lround(advance * look.cell_aspect)));
+  const std::vector<ShownCharacter> characters = inked_characters(shown);
+  std::vector<char32_t> codes;
+  for (const ShownCharacter& shown_character : characters) codes.push_back(shown_character.code);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  const GlyphAtlas atlas = glyph_atlas(kMonospaceFontFile, kFontPixels, look.cell_aspect, codes);
 
-  const RenderColours colours = colours_of(look);
-  VipsImage* text = nullptr;
-  images.keep(vips.vips_text(&text, markup_of(shown, colours, pitch).c_str(), "font", kFontName,
-                             "fontfile", kMonospaceFontFile, "dpi", 72, "rgba", TRUE, nullptr),
-              text, "draw the text");
-  const std::vector<double> ground = bands_of(colours.background);
-  VipsArrayDouble* background = vips.vips_array_double_new(ground.data(), 3);
-  struct Unref {
-    const VipsLibrary& vips;
-    VipsArrayDouble* area;
-    ~Unref() { vips.vips_area_unref(reinterpret_cast<VipsArea*>(area)); }
-  } unref{vips, background};
-  VipsImage* flat = nullptr;
-  images.keep(vips.vips_flatten(text, &flat, "background", background, nullptr), flat,
-              "lay the text on its ground");
-  // Without the blocks' column, and no wider than the program.
-  const int text_width =
-      std::min(vips.vips_image_get_width(flat) - advance, shown.columns * advance);
-  VipsImage* cropped = nullptr;
-  images.keep(vips.vips_extract_area(flat, &cropped, advance, 0, std::max(1, text_width),
-                                     vips.vips_image_get_height(flat), nullptr),
-              cropped, "cut the text out");
-  const int margin = 2 * advance;
-  VipsImage* page = nullptr;
-  images.keep(vips.vips_embed(cropped, &page, margin, margin + (pitch - block_height) / 2,
-                              shown.columns * advance + 2 * margin, shown.rows * pitch + 2 * margin,
-                              "extend", VIPS_EXTEND_BACKGROUND, "background", background, nullptr),
-              page, "lay out the picture");
-  void* bytes = nullptr;
-  std::size_t length = 0;
-  if (vips.vips_pngsave_buffer(page, &bytes, &length, "compression", 6, nullptr) != 0) {
-    VipsImage* none = nullptr;
-    images.keep(1, none, "write the PNG");
+  // The page: the cells, two cells' width of ground around them.
+  const int margin = 2 * atlas.cell_width;
+  PalettedImage page;
+  page.width = shown.columns * atlas.cell_width + 2 * margin;
+  page.height = shown.rows * atlas.cell_height + 2 * margin;
+  page.palette = palette_of(colours_of(look));
+  // Each pixel's palette index: its ink's shade, past the text's shades for the fill. Where
+  // glyphs overlap (a glyph may spill over its cell), the darker shade wins.
+  std::array<std::uint8_t, 256> shade_of;
+  for (int coverage = 0; coverage < 256; ++coverage) {
+    shade_of[coverage] = static_cast<std::uint8_t>((coverage * kShades + 127) / 255);
   }
-  std::string png(static_cast<const char*>(bytes), length);
-  vips.g_free(bytes);
-  return png;
+  page.indices.assign(static_cast<std::size_t>(page.width) * page.height, 0);
+  for (const ShownCharacter& character : characters) {
+    const Glyph& glyph = atlas.glyphs.at(character.code);
+    const int left = margin + character.column * atlas.cell_width + glyph.left;
+    const int top = margin + character.row * atlas.cell_height + glyph.top;
+    const int ink = character.fill ? kShades : 0;
+    for (int y = std::max(0, -top); y < glyph.height && top + y < page.height; ++y) {
+      const std::uint8_t* from = &glyph.coverage[static_cast<std::size_t>(y) * glyph.width];
+      std::uint8_t* row = &page.indices[static_cast<std::size_t>(top + y) * page.width];
+      for (int x = std::max(0, -left); x < glyph.width && left + x < page.width; ++x) {
+        std::uint8_t& to = row[left + x];
+        const int shade = shade_of[from[x]];
+        const int there = to > kShades ? to - kShades : to;
+        if (shade > there) to = static_cast<std::uint8_t>(shade + ink);
+      }
+    }
+  }
+  return png_of(page);
 }
 
 }  // namespace portrait

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "process.h"
 #include "render_look.h"
 #include "render_svg.h"
+#include "shown_program.h"
 #include "support/selfportrait.h"
 
 namespace portrait {
@@ -1358,6 +1360,169 @@ TEST(Photos, AreDrawnBlankWhereLightCodeWhereDarkAndFillBetween) {
   EXPECT_LT(share(1, 0), 0.1) << "the mid-grey wall is ink";
   EXPECT_GT(share(1, 1), 0.3) << "and much of it fill";
   EXPECT_GT(share(2, 2), 0.85) << "the dark door is code";
+// --render .png: the picture's cells, ink where the program prints and paper where it is blank.
+
+// The colour #rrggbb as red, green and blue.
+std::array<int, 3> rgb_of(const std::string& colour) {
+  const long value = std::stol(colour.substr(1), nullptr, 16);
+  return {static_cast<int>(value >> 16 & 255), static_cast<int>(value >> 8 & 255),
+          static_cast<int>(value & 255)};
+}
+
+// How far apart two colours are: the largest difference of a band.
+int colour_distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+TEST(RenderPng, InkWhereTheProgramPrintsPaperWhereItIsBlankInCellsOfTheAskedShape) {
+  SP_NEED(tool_in_path("vips"), "vips (Debian package libvips-tools)");
+  sp::Scratch dir("render-png");
+  const struct {
+    std::vector<std::string> look;
+    bool dark, highlight;
+    double aspect;
+    int cell_height;
+  } cases[] = {
+      {{}, true, true, 2.0, 16},
+      {{"--light"}, false, true, 2.0, 16},
+      {{"--light", "--plain"}, false, false, 2.0, 16},
+      {{"--cell-aspect", "3"}, true, true, 3.0, 24},
+      {{"--plain", "--cell-aspect", "2.5"}, true, false, 2.5, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.look.empty() ? "the default look" : c.look[0]);
+    auto run_with = [&](std::vector<std::string> args) {
+      args.insert(args.end(), c.look.begin(), c.look.end());
+      const Outcome outcome = portrait(args);
+      EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+      return outcome.out;
+    };
+    run_with({kPicture, "--time", "2", "--render", dir.file("p.png")});
+    const std::string shown = run_with({kPicture, "--time", "2", "--preview"});
+    const std::vector<std::size_t> fill =
+        sp::differing_positions(run_with({kPicture, "--time", "0", "--preview"}),
+                                run_with({kPicture, "--time", "1023", "--preview"}));
+    std::vector<bool> is_fill(shown.size(), false);
+    for (std::size_t at : fill) is_fill[at] = true;
+    const std::vector<std::string> lines = frame_lines(shown);
+    std::size_t columns = 0;
+    for (const std::string& line : lines) columns = std::max(columns, line.size());
+
+    const Screenshot png = screenshot_pixels(dir.file("p.png"), dir.file("p.ppm"));
+    // Cells 8 pixels wide (DejaVu Sans Mono's advance at 14 pixels) and as tall as the shape
+    // says, in a margin of two cells.
+    const int cell_width = 8, margin = 16;
+    ASSERT_EQ(png.width, static_cast<int>(columns) * cell_width + 2 * margin);
+    ASSERT_EQ(png.height, static_cast<int>(lines.size()) * c.cell_height + 2 * margin);
+    RenderLook look;
+    look.dark = c.dark;
+    look.highlight_fill = c.highlight;
+    look.cell_aspect = c.aspect;
+    const RenderColours colours = colours_of(look);
+    const std::array<int, 3> paper = rgb_of(colours.background), text = rgb_of(colours.text),
+                             fill_ink = rgb_of(colours.fill);
+    auto pixel = [&](int x, int y) {
+      const std::size_t at = (static_cast<std::size_t>(y) * png.width + x) * 3;
+      return std::array<int, 3>{static_cast<unsigned char>(png.rgb[at]),
+                                static_cast<unsigned char>(png.rgb[at + 1]),
+                                static_cast<unsigned char>(png.rgb[at + 2])};
+    };
+    int blank_inked = 0, printed_bare = 0, wrong_ink = 0;
+    std::size_t offset = 0;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+      for (std::size_t column = 0; column < columns; ++column) {
+        const bool printed = column < lines[row].size() && lines[row][column] != ' ';
+        // The cell's inkiest pixel; its first column is left out for a blank, as the widest
+        // glyphs spill a pixel into the cell to their right.
+        std::array<int, 3> inkiest = paper;
+        for (int y = 0; y < c.cell_height; ++y) {
+          for (int x = printed ? 0 : 1; x < cell_width; ++x) {
+            const std::array<int, 3> here =
+                pixel(margin + static_cast<int>(column) * cell_width + x,
+                      margin + static_cast<int>(row) * c.cell_height + y);
+            if (colour_distance(here, paper) > colour_distance(inkiest, paper)) inkiest = here;
+          }
+        }
+        if (!printed) {
+          blank_inked += inkiest != paper;
+          continue;
+        }
+        // Ink at least half way from the paper to its colour, and nearer it than the other ink.
+        const bool in_fill = is_fill[offset + column];
+        const std::array<int, 3>& ink = in_fill ? fill_ink : text;
+        const std::array<int, 3>& other = in_fill ? text : fill_ink;
+        printed_bare += colour_distance(inkiest, paper) * 2 < colour_distance(ink, paper);
+        wrong_ink +=
+            ink != other && colour_distance(inkiest, ink) >= colour_distance(inkiest, other);
+      }
+      offset += lines[row].size() + 1;
+    }
+    EXPECT_EQ(blank_inked, 0) << "blank cells with ink";
+    EXPECT_EQ(printed_bare, 0) << "printed cells with too little ink";
+    EXPECT_EQ(wrong_ink, 0) << "cells in the other ink";
+  }
+}
+
+// The shared objects the builder's processes load when run with `args`, as the dynamic loader
+// reports them: for each process, its lines ("file=NAME [0];  needed by ..." or "dynamically
+// loaded by ...").
+std::map<std::string, std::string> objects_loaded_by_each_process(
+    const std::string& scratch, const std::vector<std::string>& args) {
+  Command command;
+  // A child writes into its parent's file, each line behind its own process number.
+  command.argv = {"sh",
+                  "-c",
+                  "out=$1; shift; LD_DEBUG=files LD_DEBUG_OUTPUT=\"$out\" \"$@\" >/dev/null 2>&1; "
+                  "cat \"$out\".* | grep 'file='; rm -f \"$out\".*",
+                  "sh",
+                  scratch + "/loaded",
+                  sp::tools().portrait};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  std::map<std::string, std::string> processes;
+  const std::string out = run(command).out;
+  for (std::size_t begin = 0, end; (end = out.find('\n', begin)) != std::string::npos;
+       begin = end + 1) {
+    const std::string line = out.substr(begin, end - begin);
+    const std::size_t number = line.find_first_not_of(' '), colon = line.find(':');
+    if (number == std::string::npos || colon == std::string::npos || colon < number) continue;
+    processes[line.substr(number, colon - number)] += line.substr(colon + 1) + "\n";
+  }
+  return processes;
+}
+
+// The PNG is drawn by FreeType in a process that never loads libvips: a text picture loads no
+// libvips at all, and an image only in the child that decodes it.
+TEST(RenderPng, DrawsWithFreetypeInAProcessWithoutLibvips) {
+  sp::Scratch dir("render-png-loads");
+  TestPixels square;
+  square.width = square.height = 32;
+  square.bands = 3;
+  for (int i = 0; i < 32 * 32; ++i) {
+    const bool inside = i % 32 >= 8 && i % 32 < 24 && i / 32 >= 8 && i / 32 < 24;
+    square.samples.insert(square.samples.end(), 3, inside ? 20 : 250);
+  }
+  write_file_atomically(dir.file("square.png"), encode_image(square, ".png"));
+  const struct {
+    std::string picture;
+    bool libvips;
+  } cases[] = {{kPicture, false}, {dir.file("square.png"), true}};
+  for (const auto& c : cases) {
+    const std::map<std::string, std::string> processes =
+        objects_loaded_by_each_process(dir.path(), {c.picture, "--render", dir.file("p.png")});
+    // The drawing process loads FreeType itself; libvips' libraries need it too.
+    int drawing = 0, with_libvips = 0;
+    for (const auto& process : processes) {
+      const std::string& loaded = process.second;
+      const bool draws =
+          loaded.find("file=libfreetype.so.6 [0];  dynamically loaded by") != std::string::npos;
+      const bool libvips = loaded.find("file=libvips.so") != std::string::npos;
+      drawing += draws;
+      with_libvips += libvips;
+      EXPECT_FALSE(draws && libvips) << c.picture << ": " << loaded;
+    }
+    EXPECT_EQ(drawing, 1) << c.picture;
+    EXPECT_EQ(with_libvips > 0, c.libvips) << c.picture;
+  }
 }
 
 }  // namespace
