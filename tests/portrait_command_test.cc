@@ -1360,6 +1360,8 @@ TEST(Photos, AreDrawnBlankWhereLightCodeWhereDarkAndFillBetween) {
   EXPECT_LT(share(1, 0), 0.1) << "the mid-grey wall is ink";
   EXPECT_GT(share(1, 1), 0.3) << "and much of it fill";
   EXPECT_GT(share(2, 2), 0.85) << "the dark door is code";
+}
+
 // --render .png: the picture's cells, ink where the program prints and paper where it is blank.
 
 // The colour #rrggbb as red, green and blue.
