@@ -78,40 +78,37 @@ ToneMap blurred(const ToneMap& map, double columns) {
   const std::size_t ra = across.size() / 2;
   const int rd = static_cast<int>(down.size() / 2);
   const std::size_t width = static_cast<std::size_t>(map.width);
-  // Cells are taken kLanes at a time, each summing its taps in order.
-  const std::size_t lanes_width = (width + kLanes - 1) / kLanes * kLanes;
-  ToneMap rows = sized_like(map), out = sized_like(map);
-  std::vector<double> padded(lanes_width + 2 * ra, 0.0), sums(lanes_width);
+  // Cells are taken kLanes at a time, each summing its taps in order, the rows between the passes
+  // kept a whole number of lanes wide.
+  const std::size_t stride = (width + kLanes - 1) / kLanes * kLanes;
+  std::vector<double> padded(stride + 2 * ra, 0.0), rows(stride * map.height), line(stride);
   for (int y = 0; y < map.height; ++y) {
     const double* in = &map.tone[y * width];
     std::copy(in, in + width, padded.begin() + ra);
-    for (std::size_t x = 0; x < lanes_width; x += kLanes) {
+    double* row = &rows[y * stride];
+    for (std::size_t x = 0; x < stride; x += kLanes) {
       double lane[kLanes] = {};
       for (std::size_t i = 0; i < across.size(); ++i) {
         const double tap = across[i];
         const double* from = &padded[x + i];
         for (std::size_t k = 0; k < kLanes; ++k) lane[k] += tap * from[k];
       }
-      std::copy(lane, lane + kLanes, &sums[x]);
+      for (std::size_t k = 0; k < kLanes; ++k) row[x + k] = lane[k];
     }
-    std::copy(sums.begin(), sums.begin() + width, &rows.tone[y * width]);
   }
+  ToneMap out = sized_like(map);
   for (int y = 0; y < map.height; ++y) {
     const int first = std::max(-rd, -y), last = std::min(rd, map.height - 1 - y);
-    for (std::size_t x = 0; x < width; x += kLanes) {
+    for (std::size_t x = 0; x < stride; x += kLanes) {
       double lane[kLanes] = {};
-      const std::size_t lanes = std::min(kLanes, width - x);
       for (int i = first; i <= last; ++i) {
         const double tap = down[i + rd];
-        const double* from = &rows.tone[(y + i) * width + x];
-        if (lanes == kLanes) {
-          for (std::size_t k = 0; k < kLanes; ++k) lane[k] += tap * from[k];
-        } else {
-          for (std::size_t k = 0; k < lanes; ++k) lane[k] += tap * from[k];
-        }
+        const double* from = &rows[(y + i) * stride + x];
+        for (std::size_t k = 0; k < kLanes; ++k) lane[k] += tap * from[k];
       }
-      std::copy(lane, lane + lanes, &out.tone[y * width + x]);
+      for (std::size_t k = 0; k < kLanes; ++k) line[x + k] = lane[k];
     }
+    std::copy(line.begin(), line.begin() + width, &out.tone[y * width]);
   }
   return out;
 }
