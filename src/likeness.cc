@@ -75,36 +75,41 @@ ToneMap sized_like(const ToneMap& map) {
 ToneMap blurred(const ToneMap& map, double columns) {
   const std::vector<double> across = gaussian_taps(columns);
   const std::vector<double> down = gaussian_taps(columns / map.cell_aspect);
-  const std::size_t ra = across.size() / 2;
-  const int rd = static_cast<int>(down.size() / 2);
+  const std::size_t ra = across.size() / 2, rd = down.size() / 2;
   const std::size_t width = static_cast<std::size_t>(map.width);
-  // Cells are taken kLanes at a time, each summing its taps in order, the rows between the passes
-  // kept a whole number of lanes wide.
+  const std::size_t height = static_cast<std::size_t>(map.height);
+  // Cells are taken kLanes at a time, the rows between the passes kept a whole number of lanes
+  // wide, with rows of paper above and below; the taps are even, so each pair of cells as far
+  // either side shares one.
   const std::size_t stride = (width + kLanes - 1) / kLanes * kLanes;
-  std::vector<double> padded(stride + 2 * ra, 0.0), rows(stride * map.height), line(stride);
-  for (int y = 0; y < map.height; ++y) {
+  std::vector<double> padded(stride + 2 * ra, 0.0), rows(stride * (height + 2 * rd), 0.0),
+      line(stride);
+  for (std::size_t y = 0; y < height; ++y) {
     const double* in = &map.tone[y * width];
     std::copy(in, in + width, padded.begin() + ra);
-    double* row = &rows[y * stride];
+    double* row = &rows[(y + rd) * stride];
     for (std::size_t x = 0; x < stride; x += kLanes) {
-      double lane[kLanes] = {};
-      for (std::size_t i = 0; i < across.size(); ++i) {
-        const double tap = across[i];
-        const double* from = &padded[x + i];
-        for (std::size_t k = 0; k < kLanes; ++k) lane[k] += tap * from[k];
+      const double* at = &padded[x + ra];
+      double lane[kLanes];
+      for (std::size_t k = 0; k < kLanes; ++k) lane[k] = across[ra] * at[k];
+      for (std::size_t i = 1; i <= ra; ++i) {
+        const double tap = across[ra + i];
+        for (std::size_t k = 0; k < kLanes; ++k) lane[k] += tap * (at[k - i] + at[k + i]);
       }
       for (std::size_t k = 0; k < kLanes; ++k) row[x + k] = lane[k];
     }
   }
   ToneMap out = sized_like(map);
-  for (int y = 0; y < map.height; ++y) {
-    const int first = std::max(-rd, -y), last = std::min(rd, map.height - 1 - y);
+  for (std::size_t y = 0; y < height; ++y) {
+    const double* centre = &rows[(y + rd) * stride];
     for (std::size_t x = 0; x < stride; x += kLanes) {
-      double lane[kLanes] = {};
-      for (int i = first; i <= last; ++i) {
-        const double tap = down[i + rd];
-        const double* from = &rows[(y + i) * stride + x];
-        for (std::size_t k = 0; k < kLanes; ++k) lane[k] += tap * from[k];
+      double lane[kLanes];
+      for (std::size_t k = 0; k < kLanes; ++k) lane[k] = down[rd] * centre[x + k];
+      for (std::size_t i = 1; i <= rd; ++i) {
+        const double tap = down[rd + i];
+        const double* above = centre - i * stride + x;
+        const double* below = centre + i * stride + x;
+        for (std::size_t k = 0; k < kLanes; ++k) lane[k] += tap * (above[k] + below[k]);
       }
       for (std::size_t k = 0; k < kLanes; ++k) line[x + k] = lane[k];
     }
