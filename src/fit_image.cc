@@ -294,14 +294,14 @@ class ImageFit {
 
   // The picture that held at the narrowest width, in this way, or a wider one made to hold the
   // same way that looks more like the image (see choose_width). A wider one, shown with the
-  // clock, must still look more like it than the narrowest.
+  // clock, must still look more like it than the narrowest, by a gain kLeastGain at least.
   FittedImage most_alike(Holding holding, double bias) {
     const FittedImage narrowest = fitted_;
     WidthSteps steps;
     steps.score = [&](int columns) { return score_width(holding, columns, bias); };
     steps.takes = [&](int columns) {
       if (!holds({holding, columns, bias})) return false;
-      if (fitted_.likeness > narrowest.likeness) return true;
+      if (fitted_.likeness >= narrowest.likeness + kLeastGain) return true;
       fitted_ = narrowest;
       return false;
     };
