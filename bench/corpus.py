@@ -184,11 +184,13 @@ def distribution(results):
     if not seconds:
         return "nothing built"
     slowest = max((r for r in results if r["built"]), key=lambda r: r["seconds"])
+    alike = [r["likeness"] for r in results if r["built"] and r.get("likeness") is not None]
     return (f"time on one core, fastest of {RUNS}: median {percentile(seconds, 0.5) * 1000:.0f} ms, "
             f"90th percentile {percentile(seconds, 0.9) * 1000:.0f} ms, slowest "
             f"{slowest['seconds'] * 1000:.0f} ms ({slowest['name']}"
             + (f", vipsthumbnail {slowest['decode'] * 1000:.0f} ms" if slowest["decode"] else "")
-            + f"); peak memory median {percentile(peaks, 0.5):.0f} MB, largest {max(peaks):.0f} MB")
+            + f"); peak memory median {percentile(peaks, 0.5):.0f} MB, largest {max(peaks):.0f} MB"
+            + (f"; likeness median {percentile(alike, 0.5):.2f}" if alike else ""))
 
 
 def fill_positions(first, second):

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <tuple>
@@ -13,11 +14,25 @@
 #include "levels.h"
 #include "likeness.h"
 #include "photo.h"
+#include "width_choice.h"
 
 namespace portrait {
 
+std::string width_in_words(const FittedImage& fitted) {
+  const std::string width = std::to_string(fitted.columns) + " columns";
+  if (!chosen_by_likeness(fitted)) return width;
+  char why[96];
+  std::snprintf(why, sizeof why, ", chosen by likeness (%.2f, the narrowest %d gave %.2f)",
+                fitted.likeness, fitted.narrowest_columns, fitted.narrowest_likeness);
+  return width + why;
+}
+
+bool chosen_by_likeness(const FittedImage& fitted) {
+  return fitted.narrowest_columns > 0 && fitted.columns != fitted.narrowest_columns;
+}
+
 std::string describe_holding(const FittedImage& fitted, const std::string& path) {
-  const std::string at = " (" + std::to_string(fitted.columns) + " columns)";
+  const std::string at = " (" + width_in_words(fitted) + ")";
   switch (fitted.holding) {
     case Holding::kAsDrawn:
       break;
@@ -35,9 +50,9 @@ std::string describe_holding(const FittedImage& fitted, const std::string& path)
   if (fitted.code_bias > 0) {
     return path + " has too little dark for the program; drew the darker " +
            std::to_string(static_cast<int>(fitted.code_bias * 100)) +
-           "% of its middle tones as code";
+           "% of its middle tones as code" + (chosen_by_likeness(fitted) ? at : "");
   }
-  return "";
+  return chosen_by_likeness(fitted) ? path + ": " + width_in_words(fitted) : "";
 }
 
 namespace {
@@ -251,20 +266,24 @@ class ImageFit {
     if (drawings_.photo()) {
       for (int columns = 1; columns <= limit_; ++columns) {
         for (double bias : {0.0, 0.25, 0.5}) {
-          if (narrowest_holding(Holding::kAsDrawn, bias, columns, columns)) return fitted_;
+          if (narrowest_holding(Holding::kAsDrawn, bias, columns, columns)) {
+            return most_alike(Holding::kAsDrawn, bias);
+          }
         }
       }
     }
     for (int bound : width_bounds()) {
       for (double bias : code_biases()) {
-        if (narrowest_holding(Holding::kAsDrawn, bias, 1, bound)) return fitted_;
+        if (narrowest_holding(Holding::kAsDrawn, bias, 1, bound)) {
+          return most_alike(Holding::kAsDrawn, bias);
+        }
       }
     }
     for (Holding holding :
          {Holding::kThickened, Holding::kThickenedTwice, Holding::kInteriorsFilled}) {
       for (int bound : width_bounds()) {
         for (double bias : code_biases()) {
-          if (narrowest_holding(holding, bias, 1, bound)) return fitted_;
+          if (narrowest_holding(holding, bias, 1, bound)) return most_alike(holding, bias);
         }
       }
     }
@@ -320,8 +339,51 @@ class ImageFit {
     fitted_.columns = static_cast<int>(picture_width(picture));
     fitted_.code_bias = attempt.code_bias;
     fitted_.holding = attempt.holding;
-    fitted_.likeness = likeness(drawings_.likeness_target(), picture, options_.cells.cell_aspect);
+    fitted_.likeness = likeness(drawings_.likeness_target(), picture, options_.cells.cell_aspect,
+                                &likeness_cache_);
+    held_at_ = attempt.columns;
     return true;
+  }
+
+  // The picture that held at the narrowest width, in this way, or a wider one made to hold the
+  // same way that looks more like the image (see choose_width). A wider one, shown with the
+  // clock, must still look more like it than the narrowest, by a gain kLeastGain at least.
+  FittedImage most_alike(Holding holding, double bias) {
+    const FittedImage narrowest = fitted_;
+    WidthSteps steps;
+    steps.score = [&](int columns) { return score_width(holding, columns, bias); };
+    steps.takes = [&](int columns) {
+      if (!holds({holding, columns, bias})) return false;
+      if (fitted_.likeness >= narrowest.likeness + kLeastGain) return true;
+      fitted_ = narrowest;
+      return false;
+    };
+    choose_width(held_at_, limit_, steps);
+    fitted_.narrowest_columns = narrowest.columns;
+    fitted_.narrowest_likeness = narrowest.likeness;
+    return fitted_;
+  }
+
+  // The likeness of the picture made to hold in this way at this width, before it shows the
+  // clock; or why it is no candidate.
+  WidthScore score_width(Holding holding, int columns, double bias) {
+    const long most = drawings_.most_cells(columns);
+    if (most > 0 && static_cast<std::size_t>(most) < least_text_) {
+      return {WidthState::kTooFewCodeCells};
+    }
+    try {
+      const Picture& picture = drawings_.made_to_hold(holding, columns, bias);
+      if (picture_width(picture) * picture.rows.size() > kMostCellsSearched) {
+        return {WidthState::kTooLarge};
+      }
+      if (count_cells(picture, Cell::kCode) < least_for(picture)) {
+        return {WidthState::kTooFewCodeCells};
+      }
+      return {WidthState::kScored, likeness(drawings_.likeness_target(), picture,
+                                            options_.cells.cell_aspect, &likeness_cache_)};
+    } catch (const PortraitError&) {
+      return {WidthState::kTooLarge};  // more rows than any picture may have
+    }
   }
 
   // The fewest code cells that can hold the program in this picture: its text, and a byte of
@@ -442,6 +504,8 @@ class ImageFit {
   Drawings drawings_;
   const int limit_;
   FittedImage fitted_;
+  int held_at_ = 0;  // the width asked of the last picture that held
+  LikenessCache likeness_cache_;
   std::string failure_;
   struct {
     int columns = 0;

@@ -29,16 +29,26 @@ struct FittedImage {
   int columns = 0;
   double code_bias = 0;  // 0, or how far the code level was moved towards the fill level
   Holding holding = Holding::kAsDrawn;
-  double likeness = 0;  // how much the picture looks like the image, 0..1 (see likeness.h)
+  double likeness = 0;        // how much the picture looks like the image, 0..1 (see likeness.h)
+  int narrowest_columns = 0;  // the narrowest width that held, when the width was searched
+  double narrowest_likeness = 0;  // and its picture's likeness
   LaidOutProgram program;
 };
+
+// Whether a width wider than the narrowest that holds was chosen, for its likeness.
+bool chosen_by_likeness(const FittedImage& fitted);
+
+// The width in words, and why when it was chosen by likeness: "120 columns, chosen by likeness
+// (0.71, the narrowest 64 gave 0.52)".
+std::string width_in_words(const FittedImage& fitted);
 
 // One line on what fit_image did to make the picture hold the program, for the user; empty
 // when it did nothing.
 std::string describe_holding(const FittedImage& fitted, const std::string& path);
 
 // Finds the narrowest width at which the image's picture holds the program, 80 columns or
-// fewer wherever it can and at most the limit, and lays the program out in it. Without levels
+// fewer wherever it can and at most the limit, then a wider one up to the limit when it looks
+// more like the image (see choose_width), and lays the program out in it. Without levels
 // or invert the picture is the image's figure on its ground (see draw_figure), its tones'
 // kinds chosen to keep its look at the narrowest width they can (see choose_kinds); with them
 // it is drawn by lightness, and adapted levels may draw more of the middle tones as code.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -98,6 +99,69 @@ TEST(FitImage, RefusesAnImageWithNothingVisible) {
   Image faint = clear;
   faint.alpha[820] = 0.5f;
   EXPECT_NO_THROW(fit_image(faint, "faint.png", logic, FitOptions{}));
+}
+
+}  // namespace
+}  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// The widest line of a program's source: the width its picture was laid out at.
+int source_width(const std::string& source) {
+  int widest = 0, line = 0;
+  for (char c : source) {
+    line = c == '\n' ? 0 : line + 1;
+    widest = std::max(widest, line);
+  }
+  return widest;
+}
+
+// Among the widths that hold, the narrowest that looks about as much like the image as the
+// best: a plain disc looks itself at the narrowest and keeps it; a ring drawn in a line of a
+// pixel looks more itself wider, and is widened, within --max-width; --width fixes the width.
+// The width chosen holds the program, which is laid out at it.
+TEST(FitImage, ChoosesTheWidthThatLooksMostLikeTheImage) {
+  struct Case {
+    std::string name;
+    bool ring;  // else the disc
+    int columns, max_columns;
+    bool widened;
+  };
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
+  for (const Case& c : {Case{"plain disc", false, 0, kDefaultMaxColumns, false},
+                        Case{"thin ring", true, 0, kDefaultMaxColumns, true},
+                        Case{"thin ring within --max-width 90", true, 0, 90, true},
+                        Case{"thin ring at --width 100", true, 100, kDefaultMaxColumns, false}}) {
+    Image image;
+    image.width = image.height = 400;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        const double r = std::hypot(x - 199.5, y - 199.5);
+        const bool ink = c.ring ? std::abs(r - 180) < 0.6 : r < 196;
+        image.luminance.push_back(ink ? 0.0f : 1.0f);
+        image.alpha.push_back(1.0f);
+      }
+    }
+    FitOptions options;
+    options.columns = c.columns;
+    options.max_columns = c.max_columns;
+    const FittedImage fitted = fit_image(image, c.name, logic, options);
+    EXPECT_EQ(chosen_by_likeness(fitted), c.widened) << c.name;
+    const std::string note = describe_holding(fitted, c.name);
+    EXPECT_EQ(note.find("chosen by likeness") != std::string::npos, c.widened) << note;
+    if (c.widened) {
+      EXPECT_GT(fitted.columns, fitted.narrowest_columns) << c.name;
+      EXPECT_GT(fitted.likeness, fitted.narrowest_likeness) << c.name;
+    } else if (c.columns == 0) {
+      EXPECT_EQ(fitted.columns, fitted.narrowest_columns) << c.name;
+    }
+    if (c.columns > 0) {
+      EXPECT_EQ(fitted.columns, c.columns) << c.name;
+    }
+    EXPECT_LE(fitted.columns, c.max_columns) << c.name;
+    EXPECT_EQ(source_width(finish_program(fitted.program, 5).source), fitted.columns) << c.name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 #include "cell_shape.h"
 
@@ -53,125 +54,156 @@ std::vector<double> gaussian_taps(double sigma) {
   return taps;
 }
 
+// The frames of cells a cache keeps the image seen at.
+constexpr std::size_t kFramesKept = 8;
+// The cells a blur sums at once, side by side.
+constexpr std::size_t kLanes = 4;
+
+// A map of paper the size and shape of `map`.
+ToneMap sized_like(const ToneMap& map) {
+  ToneMap out;
+  out.width = map.width;
+  out.height = map.height;
+  out.cell_aspect = map.cell_aspect;
+  out.tone.resize(map.tone.size());
+  return out;
+}
+
 // The map blurred by a Gaussian `columns` wide across and as many rows down as that is tall,
-// paper beyond its edges.
+// paper beyond its edges. The taps are added in the same order at every cell, a paper sample
+// beyond an edge adding nothing, so that the rows and columns run as straight loops.
 ToneMap blurred(const ToneMap& map, double columns) {
   const std::vector<double> across = gaussian_taps(columns);
   const std::vector<double> down = gaussian_taps(columns / map.cell_aspect);
-  const int ra = static_cast<int>(across.size() / 2), rd = static_cast<int>(down.size() / 2);
-  ToneMap rows = map, out = map;
-  for (int y = 0; y < map.height; ++y) {
-    for (int x = 0; x < map.width; ++x) {
-      double sum = 0;
-      for (int i = std::max(-ra, -x); i <= std::min(ra, map.width - 1 - x); ++i) {
-        sum += across[i + ra] * map.at(x + i, y);
+  const std::size_t ra = across.size() / 2, rd = down.size() / 2;
+  const std::size_t width = static_cast<std::size_t>(map.width);
+  const std::size_t height = static_cast<std::size_t>(map.height);
+  // Cells are taken kLanes at a time, the rows between the passes kept a whole number of lanes
+  // wide, with rows of paper above and below; the taps are even, so each pair of cells as far
+  // either side shares one.
+  const std::size_t stride = (width + kLanes - 1) / kLanes * kLanes;
+  std::vector<double> padded(stride + 2 * ra, 0.0), rows(stride * (height + 2 * rd), 0.0),
+      line(stride);
+  for (std::size_t y = 0; y < height; ++y) {
+    const double* in = &map.tone[y * width];
+    std::copy(in, in + width, padded.begin() + ra);
+    double* row = &rows[(y + rd) * stride];
+    for (std::size_t x = 0; x < stride; x += kLanes) {
+      const double* at = &padded[x + ra];
+      double lane[kLanes];
+      for (std::size_t k = 0; k < kLanes; ++k) lane[k] = across[ra] * at[k];
+      for (std::size_t i = 1; i <= ra; ++i) {
+        const double tap = across[ra + i];
+        for (std::size_t k = 0; k < kLanes; ++k) lane[k] += tap * (at[k - i] + at[k + i]);
       }
-      rows.at(x, y) = sum;
+      for (std::size_t k = 0; k < kLanes; ++k) row[x + k] = lane[k];
     }
   }
-  for (int y = 0; y < map.height; ++y) {
-    for (int x = 0; x < map.width; ++x) {
-      double sum = 0;
-      for (int i = std::max(-rd, -y); i <= std::min(rd, map.height - 1 - y); ++i) {
-        sum += down[i + rd] * rows.at(x, y + i);
+  ToneMap out = sized_like(map);
+  for (std::size_t y = 0; y < height; ++y) {
+    const double* centre = &rows[(y + rd) * stride];
+    for (std::size_t x = 0; x < stride; x += kLanes) {
+      double lane[kLanes];
+      for (std::size_t k = 0; k < kLanes; ++k) lane[k] = down[rd] * centre[x + k];
+      for (std::size_t i = 1; i <= rd; ++i) {
+        const double tap = down[rd + i];
+        const double* above = centre - i * stride + x;
+        const double* below = centre + i * stride + x;
+        for (std::size_t k = 0; k < kLanes; ++k) lane[k] += tap * (above[k] + below[k]);
       }
-      out.at(x, y) = sum;
+      for (std::size_t k = 0; k < kLanes; ++k) line[x + k] = lane[k];
     }
+    std::copy(line.begin(), line.begin() + width, &out.tone[y * width]);
   }
   return out;
 }
 
 // The product of two maps of one size, cell by cell.
 ToneMap product(const ToneMap& a, const ToneMap& b) {
-  ToneMap out = a;
+  ToneMap out = sized_like(a);
   for (std::size_t i = 0; i < out.tone.size(); ++i) out.tone[i] = a.tone[i] * b.tone[i];
   return out;
 }
 
-// The target's mean tone over a rectangle of its grid in fractional samples, paper outside the
-// grid: its sums, exact for samples of constant tone, read between samples bilinearly.
-double mean_tone(const LikenessTarget& target, double left, double top, double right,
-                 double bottom) {
-  const double area = (right - left) * (bottom - top);
+// Where a coordinate of the target's grid falls: the sample it is in (the last for the far
+// edge) and how far into it, clamped to the grid; read once for each cell edge.
+struct GridPlace {
+  int sample = 0;
+  double into = 0;
+};
+
+// The place of `at` on an axis of `samples` samples.
+GridPlace grid_place(double at, int samples) {
+  at = std::clamp(at, 0.0, static_cast<double>(samples));
+  const int sample = std::min(static_cast<int>(at), samples - 1);
+  return {sample, at - sample};
+}
+
+// The target's tone summed above and left of a point of its grid, read between samples
+// bilinearly.
+double sum_to(const LikenessTarget& target, const GridPlace& x, const GridPlace& y) {
+  const std::size_t stride = static_cast<std::size_t>(target.width) + 1;
+  const double* above = &target.sums[static_cast<std::size_t>(y.sample) * stride + x.sample];
+  const double* below = above + stride;
+  const double fx = x.into, fy = y.into;
+  return (1 - fy) * ((1 - fx) * above[0] + fx * above[1]) +
+         fy * ((1 - fx) * below[0] + fx * below[1]);
+}
+
+// The edges of a run of cells on one axis of the target's grid: the cell i spans from
+// start + (first + i) * size for size samples, paper outside the grid.
+struct CellEdges {
+  std::vector<GridPlace> low, high;
+  std::vector<double> size;  // each cell's size after rounding, as its area is taken
+};
+
+// The edges of `cells` cells from the cell `first` (negative in a margin before `start`), on an
+// axis of `samples` samples.
+CellEdges cell_edges(double start, double size, int first, int cells, int samples) {
+  CellEdges edges;
+  for (int i = 0; i < cells; ++i) {
+    const double low = start + (first + i) * size, high = low + size;
+    edges.low.push_back(grid_place(low, samples));
+    edges.high.push_back(grid_place(high, samples));
+    edges.size.push_back(high - low);
+  }
+  return edges;
+}
+
+// The target's mean tone over the cell at `x` across and `y` down: its sums, exact for samples
+// of constant tone, read between samples bilinearly.
+double mean_tone(const LikenessTarget& target, const CellEdges& across, const CellEdges& down,
+                 int x, int y) {
+  const double area = across.size[x] * down.size[y];
   if (area <= 0) return 0;
-  auto sum_to = [&](double x, double y) {
-    x = std::clamp(x, 0.0, static_cast<double>(target.width));
-    y = std::clamp(y, 0.0, static_cast<double>(target.height));
-    const int x0 = std::min(static_cast<int>(x), target.width - 1);
-    const int y0 = std::min(static_cast<int>(y), target.height - 1);
-    const double fx = x - x0, fy = y - y0;
-    const std::size_t stride = static_cast<std::size_t>(target.width) + 1;
-    auto s = [&](int ix, int iy) {
-      return target.sums[static_cast<std::size_t>(iy) * stride + ix];
-    };
-    return (1 - fy) * ((1 - fx) * s(x0, y0) + fx * s(x0 + 1, y0)) +
-           fy * ((1 - fx) * s(x0, y0 + 1) + fx * s(x0 + 1, y0 + 1));
-  };
-  return (sum_to(right, bottom) - sum_to(left, bottom) - sum_to(right, top) + sum_to(left, top)) /
+  return (sum_to(target, across.high[x], down.high[y]) -
+          sum_to(target, across.low[x], down.high[y]) -
+          sum_to(target, across.high[x], down.low[y]) +
+          sum_to(target, across.low[x], down.low[y])) /
          area;
 }
 
-// The mean structural similarity of two maps over the cells of the frame (the margins left
-// out), negative counted as 0.
-double structure(const ToneMap& a, const ToneMap& b) {
-  const ToneMap mean_a = blurred(a, kWindowColumns), mean_b = blurred(b, kWindowColumns);
-  const ToneMap aa = blurred(product(a, a), kWindowColumns);
-  const ToneMap bb = blurred(product(b, b), kWindowColumns);
-  const ToneMap ab = blurred(product(a, b), kWindowColumns);
-  double total = 0;
-  long count = 0;
-  for (int y = kMarginRows; y < a.height - kMarginRows; ++y) {
-    for (int x = kMarginColumns; x < a.width - kMarginColumns; ++x) {
-      const double ma = mean_a.at(x, y), mb = mean_b.at(x, y);
-      const double va = aa.at(x, y) - ma * ma, vb = bb.at(x, y) - mb * mb;
-      const double cov = ab.at(x, y) - ma * mb;
-      total +=
-          (2 * ma * mb + kC1) * (2 * cov + kC2) / ((ma * ma + mb * mb + kC1) * (va + vb + kC2));
-      ++count;
-    }
-  }
-  return count > 0 ? std::clamp(total / count, 0.0, 1.0) : 0;
-}
+// The steepness of the map at every cell, tone per column across and down, the map's edge
+// cells repeated beyond it.
+struct Gradients {
+  std::vector<double> across, down;
+};
 
-// The steepness of the map at a cell, tone per column across and down.
-void gradient(const ToneMap& map, int x, int y, double& gx, double& gy) {
-  auto tone = [&](int ix, int iy) {
-    return map.at(std::clamp(ix, 0, map.width - 1), std::clamp(iy, 0, map.height - 1));
-  };
-  gx = (tone(x + 1, y) - tone(x - 1, y)) / 2;
-  gy = (tone(x, y + 1) - tone(x, y - 1)) / (2.0 * map.cell_aspect);
-}
-
-// How much of the image's strong edges the picture has, weighted by their steepness; negative
-// when the image has none.
-double edge_recall(const ToneMap& image, const ToneMap& picture) {
-  std::vector<double> steepness(image.tone.size());
-  double steepest = 0;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      double gx, gy;
-      gradient(image, x, y, gx, gy);
-      steepness[static_cast<std::size_t>(y) * image.width + x] = std::hypot(gx, gy);
-      steepest = std::max(steepest, std::hypot(gx, gy));
+Gradients gradients(const ToneMap& map) {
+  Gradients g;
+  g.across.resize(map.tone.size());
+  g.down.resize(map.tone.size());
+  const double rows_apart = 2.0 * map.cell_aspect;
+  for (int y = 0; y < map.height; ++y) {
+    const int above = std::max(y - 1, 0), below = std::min(y + 1, map.height - 1);
+    for (int x = 0; x < map.width; ++x) {
+      const int left = std::max(x - 1, 0), right = std::min(x + 1, map.width - 1);
+      const std::size_t cell = static_cast<std::size_t>(y) * map.width + x;
+      g.across[cell] = (map.at(right, y) - map.at(left, y)) / 2;
+      g.down[cell] = (map.at(x, below) - map.at(x, above)) / rows_apart;
     }
   }
-  const double strong = std::max(kLeastEdge, kStrongEdgeShare * steepest);
-  double found = 0, total = 0;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const double steep = steepness[static_cast<std::size_t>(y) * image.width + x];
-      if (steep < strong) continue;
-      double gx, gy;
-      gradient(image, x, y, gx, gy);
-      // The picture's steepness along the image's, as a share; the blur lets an edge a cell
-      // away count, less.
-      double hx, hy;
-      gradient(picture, x, y, hx, hy);
-      found += steep * std::clamp((hx * gx + hy * gy) / (steep * steep), 0.0, 1.0);
-      total += steep;
-    }
-  }
-  return total > 0 ? found / total : -1;
+  return g;
 }
 
 // A grid of tones averaged from an image's pixels, no more than kMostSamples samples.
@@ -250,6 +282,123 @@ LikenessTarget target_of(const ToneGrid& grid, double paper, bool uniform, bool 
   return target;
 }
 
+// The image's tone map at the frame of a picture's ink `columns` x `rows` cells, with margins
+// of paper.
+ToneMap image_at_frame(const LikenessTarget& target, int columns, int rows, double cell_aspect) {
+  ToneMap image;
+  image.width = columns + 2 * kMarginColumns;
+  image.height = rows + 2 * kMarginRows;
+  image.cell_aspect = cell_aspect;
+  image.tone.resize(static_cast<std::size_t>(image.width) * image.height);
+  const PixelBox& box = target.content;
+  const double across = static_cast<double>(box.width()) / columns;
+  const double down = static_cast<double>(box.height()) / rows;
+  // The image's cells, column by column and row by row, margins included.
+  const CellEdges cells_across =
+      cell_edges(box.left, across, -kMarginColumns, image.width, target.width);
+  const CellEdges cells_down = cell_edges(box.top, down, -kMarginRows, image.height, target.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      image.at(x, y) = mean_tone(target, cells_across, cells_down, x, y);
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+// The image as seen at one frame of cells, blurred by the viewer's distance: what the structure
+// reads of it (its windows' means and means of squares) and its strong edges.
+struct SeenFrame {
+  int columns = 0, rows = 0;
+  double cell_aspect = kCellAspect;
+  ToneMap seen, mean, squares;
+  Gradients gradients;
+  std::vector<double> steepness;
+  double strong = 0;  // the least steepness of a strong edge
+};
+
+namespace {
+
+// The image seen at the frame of `columns` x `rows` cells.
+SeenFrame seen_frame(const LikenessTarget& target, int columns, int rows, double cell_aspect) {
+  SeenFrame frame;
+  frame.columns = columns;
+  frame.rows = rows;
+  frame.cell_aspect = cell_aspect;
+  frame.seen = blurred(image_at_frame(target, columns, rows, cell_aspect), kBlurColumns);
+  frame.mean = blurred(frame.seen, kWindowColumns);
+  frame.squares = blurred(product(frame.seen, frame.seen), kWindowColumns);
+  frame.gradients = gradients(frame.seen);
+  const Gradients& g = frame.gradients;
+  frame.steepness.resize(frame.seen.tone.size());
+  double steepest = 0;
+  for (std::size_t cell = 0; cell < frame.steepness.size(); ++cell) {
+    frame.steepness[cell] =
+        std::sqrt(g.across[cell] * g.across[cell] + g.down[cell] * g.down[cell]);
+    steepest = std::max(steepest, frame.steepness[cell]);
+  }
+  frame.strong = std::max(kLeastEdge, kStrongEdgeShare * steepest);
+  return frame;
+}
+
+// The mean structural similarity of the image and the picture's seen ink over the cells of the
+// frame (the margins left out), negative counted as 0.
+double structure(const SeenFrame& image, const ToneMap& ink) {
+  const ToneMap mean_ink = blurred(ink, kWindowColumns);
+  const ToneMap squares = blurred(product(ink, ink), kWindowColumns);
+  const ToneMap products = blurred(product(image.seen, ink), kWindowColumns);
+  double total = 0;
+  long count = 0;
+  for (int y = kMarginRows; y < ink.height - kMarginRows; ++y) {
+    for (int x = kMarginColumns; x < ink.width - kMarginColumns; ++x) {
+      const double ma = image.mean.at(x, y), mb = mean_ink.at(x, y);
+      const double va = image.squares.at(x, y) - ma * ma, vb = squares.at(x, y) - mb * mb;
+      const double cov = products.at(x, y) - ma * mb;
+      total +=
+          (2 * ma * mb + kC1) * (2 * cov + kC2) / ((ma * ma + mb * mb + kC1) * (va + vb + kC2));
+      ++count;
+    }
+  }
+  return count > 0 ? std::clamp(total / count, 0.0, 1.0) : 0;
+}
+
+// How much of the image's strong edges the picture's seen ink has, weighted by their steepness;
+// negative when the image has none.
+double edge_recall(const SeenFrame& image, const ToneMap& ink) {
+  const Gradients& g = image.gradients;
+  const Gradients h = gradients(ink);
+  double found = 0, total = 0;
+  for (std::size_t cell = 0; cell < image.steepness.size(); ++cell) {
+    const double steep = image.steepness[cell];
+    if (steep < image.strong) continue;
+    // The picture's steepness along the image's, as a share; the blur lets an edge a cell
+    // away count, less.
+    const double along = h.across[cell] * g.across[cell] + h.down[cell] * g.down[cell];
+    found += steep * std::clamp(along / (steep * steep), 0.0, 1.0);
+    total += steep;
+  }
+  return total > 0 ? found / total : -1;
+}
+
+// The image seen at the frame, from the cache when it was seen there before.
+std::shared_ptr<const SeenFrame> seen_in(const LikenessTarget& target, int columns, int rows,
+                                         double cell_aspect, LikenessCache* cache) {
+  if (cache) {
+    for (const auto& frame : cache->frames) {
+      if (frame->columns == columns && frame->rows == rows && frame->cell_aspect == cell_aspect) {
+        return frame;
+      }
+    }
+  }
+  auto frame = std::make_shared<const SeenFrame>(seen_frame(target, columns, rows, cell_aspect));
+  if (cache) {
+    if (cache->frames.size() >= kFramesKept) cache->frames.erase(cache->frames.begin());
+    cache->frames.push_back(frame);
+  }
+  return frame;
+}
+
 }  // namespace
 
 LikenessTarget prepare_likeness(const Image& image) {
@@ -324,7 +473,8 @@ LikenessTarget prepare_likeness(const FigureSampler& figure) {
   return target_of(grid, 0, false, !ground.transparent && ground.colour.l < 50);
 }
 
-double likeness(const LikenessTarget& target, const Picture& picture, double cell_aspect) {
+double likeness(const LikenessTarget& target, const Picture& picture, double cell_aspect,
+                LikenessCache* cache) {
   // The picture's ink: the frame the image's content is stretched onto.
   int top = -1, bottom = -1, left = -1, right = -1;
   for (int y = 0; y < static_cast<int>(picture.rows.size()); ++y) {
@@ -339,32 +489,24 @@ double likeness(const LikenessTarget& target, const Picture& picture, double cel
   }
   if (top < 0 || target.content.empty()) return top < 0 && target.content.empty() ? 1 : 0;
   const int columns = right - left + 1, rows = bottom - top + 1;
-  ToneMap ink, image;
-  ink.width = image.width = columns + 2 * kMarginColumns;
-  ink.height = image.height = rows + 2 * kMarginRows;
-  ink.cell_aspect = image.cell_aspect = cell_aspect;
-  ink.tone.assign(static_cast<std::size_t>(ink.width) * ink.height, 0.0);
-  image.tone = ink.tone;
-  const PixelBox& box = target.content;
-  const double across = static_cast<double>(box.width()) / columns;
-  const double down = static_cast<double>(box.height()) / rows;
-  for (int y = 0; y < ink.height; ++y) {
-    const int row = top + y - kMarginRows;
+  ToneMap ink;
+  ink.width = columns + 2 * kMarginColumns;
+  ink.height = rows + 2 * kMarginRows;
+  ink.cell_aspect = cell_aspect;
+  ink.tone = std::vector<double>(static_cast<std::size_t>(ink.width) * ink.height);
+  for (int y = kMarginRows; y < ink.height - kMarginRows; ++y) {
+    const auto& row = picture.rows[top + y - kMarginRows];
     for (int x = 0; x < ink.width; ++x) {
       const int column = left + x - kMarginColumns;
-      if (row >= top && row <= bottom && column >= 0 &&
-          column < static_cast<int>(picture.rows[row].size())) {
-        const Cell cell = picture.rows[row][column];
-        ink.at(x, y) = cell == Cell::kCode ? kCodeInk : cell == Cell::kFill ? kFillInk : 0;
-      }
-      const double cx = box.left + (column - left) * across;
-      const double cy = box.top + (row - top) * down;
-      image.at(x, y) = mean_tone(target, cx, cy, cx + across, cy + down);
+      if (column < 0 || column >= static_cast<int>(row.size())) continue;
+      const Cell cell = row[column];
+      ink.at(x, y) = cell == Cell::kCode ? kCodeInk : cell == Cell::kFill ? kFillInk : 0;
     }
   }
-  const ToneMap seen_ink = blurred(ink, kBlurColumns), seen_image = blurred(image, kBlurColumns);
-  const double alike = structure(seen_image, seen_ink);
-  const double recall = edge_recall(seen_image, seen_ink);
+  const std::shared_ptr<const SeenFrame> image = seen_in(target, columns, rows, cell_aspect, cache);
+  const ToneMap seen_ink = blurred(ink, kBlurColumns);
+  const double alike = structure(*image, seen_ink);
+  const double recall = edge_recall(*image, seen_ink);
   return recall < 0 ? alike : (alike + recall) / 2;
 }
 

@@ -3,6 +3,7 @@
 #ifndef PORTRAIT_LIKENESS_H_
 #define PORTRAIT_LIKENESS_H_
 
+#include <memory>
 #include <vector>
 
 #include "cell_shape.h"
@@ -43,6 +44,14 @@ LikenessTarget prepare_likeness(const Image& image);
 // ground's colour. An image that is figure to its edges (a photo) is its darkness on white.
 LikenessTarget prepare_likeness(const FigureSampler& figure);
 
+struct SeenFrame;  // the image seen at one frame of cells (likeness.cc)
+
+// The image's side of the measure at the frames of cells pictures were last scored in, kept so
+// that pictures of one frame (a width before and after it shows the clock) share that work.
+struct LikenessCache {
+  std::vector<std::shared_ptr<const SeenFrame>> frames;  // the latest last
+};
+
 // How much the picture, as a terminal shows it (its cells `cell_aspect` times as tall as wide),
 // looks like the image, in 0..1.
 //
@@ -59,9 +68,10 @@ LikenessTarget prepare_likeness(const FigureSampler& figure);
 // The likeness is their mean (the structure alone when the image has no strong edge). A
 // picture of the image's own shape scores near 1, one moved within its frame lower, a solid
 // block lower again, a blank 0 and the inverse, ink where the image is paper, near 0. Costs a
-// few passes over the cells, far less than drawing the picture.
+// few passes over the cells; the image's side of them is kept in `cache`, when given, for the
+// next picture of the same frame.
 double likeness(const LikenessTarget& target, const Picture& picture,
-                double cell_aspect = kCellAspect);
+                double cell_aspect = kCellAspect, LikenessCache* cache = nullptr);
 
 }  // namespace portrait
 

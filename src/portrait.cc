@@ -41,8 +41,12 @@ Portrait portrait_of_image(const std::string& contents, const std::string& path,
                            const ReadableLogic& logic, const PortraitOptions& options) {
   const Image image = read_image(contents, path, decode_box(contents, options));
   const FittedImage fitted = fit_image(image, path, logic, options.fit, options.layout);
-  return {finish_program(fitted.program, options.clock), image_note(image, fitted, path),
-          fitted.columns, fitted.holding, fitted.likeness};
+  return {finish_program(fitted.program, options.clock),
+          image_note(image, fitted, path),
+          fitted.columns,
+          width_in_words(fitted),
+          fitted.holding,
+          fitted.likeness};
 }
 
 // A text picture's program: as drawn when it has code cells enough and no width is given,
@@ -58,7 +62,12 @@ Portrait portrait_of_text_picture(const std::string& contents, const std::string
       // As drawn, the program's cells are the picture's: measured against itself, it is as
       // alike as the measure lets a picture be (fill a little lighter than code).
       BuiltProgram built = build_program(picture, logic, options.clock, options.layout);
-      return {std::move(built), "", static_cast<int>(picture_width(picture)), Holding::kAsDrawn,
+      const int columns = static_cast<int>(picture_width(picture));
+      return {std::move(built),
+              "",
+              columns,
+              std::to_string(columns) + " columns",
+              Holding::kAsDrawn,
               likeness(prepare_likeness(picture_to_image(picture)), picture,
                        options.fit.cells.cell_aspect)};
     } catch (const PictureTooSmall&) {
@@ -73,11 +82,15 @@ Portrait portrait_of_text_picture(const std::string& contents, const std::string
   fit.cells.low = kPictureImageLow;
   fit.cells.high = kPictureImageHigh;
   const FittedImage fitted = fit_image(picture_to_image(picture), path, logic, fit, options.layout);
-  Portrait scaled = {finish_program(fitted.program, options.clock), describe_holding(fitted, path),
-                     fitted.columns, fitted.holding, fitted.likeness};
-  if (scaled.note.empty() && options.fit.columns == 0) {
-    scaled.note = path + " has too few code cells as drawn; scaled to " +
-                  std::to_string(fitted.columns) + " columns";
+  Portrait scaled = {finish_program(fitted.program, options.clock),
+                     describe_holding(fitted, path),
+                     fitted.columns,
+                     width_in_words(fitted),
+                     fitted.holding,
+                     fitted.likeness};
+  // Drawn larger and nothing else: the note says so, and why at this width.
+  if (options.fit.columns == 0 && fitted.holding == Holding::kAsDrawn && fitted.code_bias == 0) {
+    scaled.note = path + " has too few code cells as drawn; scaled to " + width_in_words(fitted);
   }
   return scaled;
 }

@@ -25,8 +25,9 @@ struct PortraitOptions {
 // What the pipeline made.
 struct Portrait {
   BuiltProgram program;
-  std::string note;  // one line for the user on what was done to the picture; empty if nothing
-  int columns = 0;   // the picture's width
+  std::string note;   // one line for the user on what was done to the picture; empty if nothing
+  int columns = 0;    // the picture's width
+  std::string width;  // the width in words, and why when it was chosen by likeness
   Holding holding = Holding::kAsDrawn;
   double likeness = 0;  // how much the program looks like the picture, 0..1 (see likeness.h)
 };

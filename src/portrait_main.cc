@@ -80,7 +80,7 @@ int run_portrait(int argc, char** argv, std::string& doing) {
     if (command.verbose) {
       char likeness[32];
       std::snprintf(likeness, sizeof likeness, "%.2f", made.likeness);
-      portrait::report(picture_path + ": " + std::to_string(made.columns) + " columns, " +
+      portrait::report(picture_path + ": " + made.width + ", " +
                        portrait::holding_in_words(made.holding) + ", likeness " + likeness);
     }
     built = made.program;

@@ -165,7 +165,7 @@ TEST(Command, BuildsPicturesOnceRefused) {
                              ? std::array<int, 4>{40, 80, 160, 255}
                              : std::array<int, 4>{150, 190, 230, 255};
                 }),
-       160, ""},
+       160, "chosen by likeness"},
       // A logo 2.7 times as wide as tall, in thin dark letters.
       {"logo.png",
        rgba_png(540, 200,
@@ -182,7 +182,7 @@ TEST(Command, BuildsPicturesOnceRefused) {
                   const bool line = std::abs(std::hypot(x - 199.5, y - 199.5) - 180) < 0.6;
                   return line ? std::array<int, 4>{0, 0, 0, 255} : white;
                 }),
-       160, ""},
+       160, "chosen by likeness"},
   };
   for (const auto& c : cases) {
     const std::string picture = dir.path() + "/" + c.name, out = picture + ".cpp";
@@ -1524,6 +1524,84 @@ TEST(RenderPng, DrawsWithFreetypeInAProcessWithoutLibvips) {
     }
     EXPECT_EQ(drawing, 1) << c.picture;
     EXPECT_EQ(with_libvips > 0, c.libvips) << c.picture;
+  }
+}
+
+// The width chosen by likeness: a ring drawn in a line of a pixel is widened, and the one line
+// the builder prints says to which width and why (its likeness, and the narrowest width's);
+// --verbose says it too, before the likeness. A plain disc keeps the narrowest width and
+// prints nothing; --max-width caps the width chosen; --width fixes it, without a word on it.
+TEST(WidthByLikeness, SaysWhichWidthWasChosenAndWhy) {
+  sp::Scratch dir("likeness-width");
+  const std::array<int, 4> white{255, 255, 255, 255}, black{0, 0, 0, 255};
+  write_file_atomically(dir.file("ring.png"), rgba_png(400, 400, [&](int x, int y) {
+                          const double r = std::hypot(x - 199.5, y - 199.5);
+                          return std::abs(r - 180) < 0.6 ? black : white;
+                        }));
+  write_file_atomically(dir.file("disc.png"), rgba_png(400, 400, [&](int x, int y) {
+                          return std::hypot(x - 199.5, y - 199.5) < 196 ? black : white;
+                        }));
+  const struct {
+    const char* picture;
+    std::vector<std::string> more;
+    bool widened;
+    int widest;
+  } cases[] = {
+      {"ring.png", {}, true, 160},
+      {"ring.png", {"--max-width", "90"}, true, 90},
+      {"ring.png", {"--width", "100"}, false, 100},
+      {"disc.png", {}, false, 160},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.file(c.picture);
+    for (const bool verbose : {false, true}) {
+      std::vector<std::string> args = {path, "--time", "2"};
+      args.insert(args.end(), c.more.begin(), c.more.end());
+      if (verbose) args.push_back("--verbose");
+      const Outcome made = portrait(args);
+      ASSERT_EQ(made.exit_status, 0) << c.picture << ": " << made.err;
+      int columns = 0, narrowest = 0, lines = 0;
+      double alike = 0, narrowest_alike = 0;
+      for (std::size_t start = 0, end; (end = made.err.find('\n', start)) != std::string::npos;
+           start = end + 1) {
+        const std::string line = made.err.substr(start, end - start);
+        ++lines;
+        const std::string prefix = "portrait: " + path + ": ";
+        ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
+        const char* words = line.c_str() + prefix.size();
+        if (c.widened) {
+          ASSERT_EQ(
+              std::sscanf(words, "%d columns, chosen by likeness (%lf, the narrowest %d gave %lf)",
+                          &columns, &alike, &narrowest, &narrowest_alike),
+              4)
+              << line;
+          EXPECT_GT(columns, narrowest) << line;
+          EXPECT_GT(alike, narrowest_alike) << line;
+        } else {
+          ASSERT_TRUE(verbose) << "a line where the width was not chosen by likeness: " << line;
+          EXPECT_EQ(line.find("chosen by likeness"), std::string::npos) << line;
+          ASSERT_EQ(std::sscanf(words, "%d columns, as drawn, likeness %lf", &columns, &alike), 2)
+              << line;
+        }
+        EXPECT_LE(columns, c.widest) << line;
+        if (!c.more.empty() && c.more[0] == "--width") {
+          EXPECT_EQ(columns, 100) << line;
+        }
+      }
+      // The note, and with --verbose one more line, which ends with the likeness.
+      EXPECT_EQ(lines, (c.widened ? 1 : 0) + (verbose ? 1 : 0)) << c.picture << ": " << made.err;
+      if (verbose) {
+        EXPECT_NE(made.err.find(", as drawn, likeness "), std::string::npos) << made.err;
+      }
+      std::size_t widest = 0;
+      for (std::size_t start = 0, end; (end = made.out.find('\n', start)) != std::string::npos;
+           start = end + 1) {
+        widest = std::max(widest, end - start);
+      }
+      if (lines > 0) {
+        EXPECT_EQ(static_cast<int>(widest), columns) << c.picture << ": the program's width";
+      }
+    }
   }
 }
 
