@@ -102,6 +102,11 @@ constexpr double kMergedEdge = 3;
 // A mark that stands out (a sign on a plate) lost in the kind of a tone it shares more than a
 // sliver of edge with (see kMarkEdgeParts), times their contrast squared.
 constexpr double kLostMark = 0.2;
+// A shape the figure encloses drawn in the ink of a tone around it (blank on blank, or code or
+// fill on code or fill, which from a step away are one grey), by the share of its edge lost and
+// their contrast squared: a house on a folder, a mark on a badge must be seen; the steps of a
+// gradient need not.
+constexpr double kLostDetail = 2;
 // A tone on the ground drawn blank, which vanishes: by its share of the edge with the
 // ground ...
 constexpr double kVanishedEdge = 4;
@@ -139,6 +144,16 @@ constexpr double kLeastContrast = 0.1, kFullContrastDistance = 40;
 constexpr double kThinBandContrast = 0.3;
 // A tone narrower than this many cells at the preferred width is a thin band.
 constexpr double kThinBandCells = 2;
+// Shapes the figure encloses that count: at least this many cells across and down (cells twice
+// as tall as wide) at the preferred width, and this share of the figure.
+constexpr double kLeastDetailCellsAcross = 2, kLeastDetailCellsDown = 1;
+constexpr double kLeastDetailShare = 0.002;
+// ... and that fill at least this share of their bounding box: a ring along an outline is part
+// of the outline's look, not a shape of its own.
+constexpr double kLeastDetailSolidity = 0.3;
+// Shapes the figure encloses that are looked for, the largest, and pixels the smallest has.
+constexpr std::size_t kMostDetails = 64;
+constexpr long kLeastDetailPixels = 4;
 // Grounds darker than this lightness are dark: the tones that show on them are the light ones.
 constexpr float kDarkGround = 50;
 
@@ -157,6 +172,8 @@ struct KindScoring {
   std::vector<float> ink = {};
   // How strongly two tones stand apart, from kLeastContrast to 1.
   std::vector<std::vector<double>> contrast = {};
+  // The enclosed shapes large enough to be seen at the preferred width.
+  std::vector<const Detail*> details = {};
 };
 
 // The measures of the tones that choose_kinds' score weighs.
@@ -196,6 +213,17 @@ KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_s
   for (std::size_t a = 0; a < m; ++a) {
     for (std::size_t b = 0; b < m; ++b) {
       if (thin[a] || thin[b]) contrast[a][b] *= kThinBandContrast;
+    }
+  }
+  const double least_area =
+                   kLeastDetailCellsAcross * kLeastDetailCellsDown * 2 * cell_width * cell_width,
+               least_share = kLeastDetailShare * scoring.figure;
+  for (const Detail& detail : tones.details) {
+    if (detail.width >= kLeastDetailCellsAcross * cell_width &&
+        detail.height >= kLeastDetailCellsDown * 2 * cell_width && detail.pixels >= least_area &&
+        detail.pixels >= least_share &&
+        detail.pixels >= kLeastDetailSolidity * detail.width * detail.height) {
+      scoring.details.push_back(&detail);
     }
   }
   return scoring;
@@ -240,6 +268,31 @@ double lost_mark_cost(const KindScoring& scoring, std::size_t a, std::size_t b) 
   const long touching = scoring.tones.touching[a + 1][b + 1];
   if (kMarkEdgeParts * touching <= scoring.figure_touching) return 0;
   return kLostMark * scoring.contrast[a][b] * scoring.contrast[a][b];
+}
+
+// Whether two kinds look alike from a step away: blank is paper, code and fill are both ink.
+bool same_ink(int one, int other) { return (one == kBlankChoice) == (other == kBlankChoice); }
+
+// The cost of the enclosed shapes drawn in the ink of the tones around them: for each tone, its
+// worst lost shape, by the share of that shape's edge lost and its contrast there, squared.
+double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choice) {
+  std::vector<double> worst(choice.size(), 0);
+  for (const Detail* detail : scoring.details) {
+    const std::size_t d = detail->label - 1u;
+    long edge = 0;
+    double lost = 0;
+    for (std::size_t s = 0; s < choice.size(); ++s) {
+      const long touching = detail->touching[s + 1];
+      edge += touching;
+      if (s != d && same_ink(choice[d], choice[s])) {
+        lost += scoring.contrast[d][s] * scoring.contrast[d][s] * touching;
+      }
+    }
+    if (edge > 0) worst[d] = std::max(worst[d], lost / edge);
+  }
+  double cost = 0;
+  for (double w : worst) cost += kLostDetail * w;
+  return cost;
 }
 
 // The cost of the kind of tone i where it touches the ground: blank vanishes into it, fill
@@ -293,6 +346,7 @@ double score_of(const KindScoring& scoring, const std::vector<int>& choice) {
     for (std::size_t b = 0; b < m; ++b) score += ink_order_cost(scoring, choice, a, b);
   }
   score += fill_share_cost(scoring, fill);
+  score += lost_detail_cost(scoring, choice);
   return score;
 }
 
@@ -393,6 +447,8 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
       }
     }
   }
+  result.details =
+      find_details(result.labels, raster.width, raster.height, kLeastDetailPixels, kMostDetails);
   return result;
 }
 

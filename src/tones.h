@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "colour.h"
+#include "details.h"
 #include "ground.h"
 #include "picture.h"
 #include "working_raster.h"
@@ -30,6 +31,7 @@ struct Tones {
   std::vector<std::uint8_t> labels;  // per raster pixel: kGroundLabel or 1 + tone index
   // touching[a][b]: how many pairs of neighbouring pixels have labels a and b (a != b).
   std::vector<std::vector<long>> touching;
+  std::vector<Detail> details;  // the shapes the figure encloses, the largest first
 };
 
 // Groups the figure (the pixels that are not ground) into at most kMostTones tones of colours a
@@ -44,7 +46,9 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground);
 // differ, and less where one is a band under two cells wide (cell_width raster pixels a cell
 // at the preferred width), an outline that merged loses only itself; a tone that touches the
 // ground is not blank, or it would vanish into it, and is code rather than fill where it can,
-// as fill beside blank cells is often drawn blank in the program's literals. Code covering
+// as fill beside blank cells is often drawn blank in the program's literals. A shape the figure
+// encloses (see find_details) of at least two cells across is seen: its ink (code and fill are
+// both ink from a step away) differs from that of the tones around it where it can. Code covering
 // `code_share` of the figure's box (what the program needs at the preferred width) is preferred,
 // the more the wider the picture would have to be, up to twice as wide; beyond that it is all but
 // ruled out, and lighter tones are drawn as code when the darker ones are too small.
