@@ -4,19 +4,26 @@
 
 namespace portrait {
 
-std::vector<Detail> find_details(const std::vector<std::uint8_t>& labels, int width, int height,
-                                 long least_pixels, std::size_t most) {
-  std::vector<Detail> details;
-  if (width <= 0 || height <= 0) return details;
+std::vector<Shape> find_shapes(const std::vector<std::uint8_t>& labels, int width, int height,
+                               long least_pixels) {
+  std::vector<Shape> shapes;
+  if (width <= 0 || height <= 0) return shapes;
   const std::size_t count = static_cast<std::size_t>(width) * height;
   std::vector<bool> seen(count, false);
   std::vector<std::size_t> stack;
   for (std::size_t start = 0; start < count; ++start) {
     if (seen[start] || labels[start] == 0) continue;
-    Detail shape;
+    Shape shape;
     shape.label = labels[start];
-    bool enclosed = true;
+    shape.enclosed = true;
     int left = width, right = 0, top = height, bottom = 0;
+    // Takes the pixel into the shape when it is of its label and not yet seen.
+    auto spread = [&](std::size_t n) {
+      if (labels[n] == shape.label && !seen[n]) {
+        seen[n] = true;
+        stack.push_back(n);
+      }
+    };
     seen[start] = true;
     stack.assign(1, start);
     while (!stack.empty()) {
@@ -28,32 +35,44 @@ std::vector<Detail> find_details(const std::vector<std::uint8_t>& labels, int wi
       right = std::max(right, x + 1);
       top = std::min(top, y);
       bottom = std::max(bottom, y + 1);
-      if (x == 0 || y == 0 || x + 1 == width || y + 1 == height) enclosed = false;
+      if (x == 0 || y == 0 || x + 1 == width || y + 1 == height) shape.enclosed = false;
       const std::size_t neighbours[4] = {x > 0 ? i - 1 : i, x + 1 < width ? i + 1 : i,
                                          y > 0 ? i - width : i, y + 1 < height ? i + width : i};
+      // A shape spreads to its pixels across a corner too, as a letter's diagonal stroke does.
+      if (x > 0 && y > 0) spread(i - width - 1);
+      if (x + 1 < width && y > 0) spread(i - width + 1);
+      if (x > 0 && y + 1 < height) spread(i + width - 1);
+      if (x + 1 < width && y + 1 < height) spread(i + width + 1);
       for (std::size_t n : neighbours) {
         if (n == i) continue;
         const std::uint8_t label = labels[n];
         if (label == shape.label) {
-          if (!seen[n]) {
-            seen[n] = true;
-            stack.push_back(n);
-          }
+          spread(n);
           continue;
         }
-        if (label == 0) enclosed = false;
-        if (label < kMostDetailLabels) ++shape.touching[label];
+        if (label == 0) shape.enclosed = false;
+        if (label < kMostShapeLabels) ++shape.touching[label];
       }
     }
-    if (!enclosed || shape.pixels < least_pixels) continue;
+    if (shape.pixels < least_pixels) continue;
+    shape.left = left;
+    shape.top = top;
     shape.width = right - left;
     shape.height = bottom - top;
-    details.push_back(shape);
+    shapes.push_back(shape);
   }
-  std::stable_sort(details.begin(), details.end(),
-                   [](const Detail& a, const Detail& b) { return a.pixels > b.pixels; });
-  if (details.size() > most) details.resize(most);
-  return details;
+  return shapes;
+}
+
+std::vector<Shape> enclosed_shapes(const std::vector<Shape>& shapes, std::size_t most) {
+  std::vector<Shape> enclosed;
+  for (const Shape& shape : shapes) {
+    if (shape.enclosed) enclosed.push_back(shape);
+  }
+  std::stable_sort(enclosed.begin(), enclosed.end(),
+                   [](const Shape& a, const Shape& b) { return a.pixels > b.pixels; });
+  if (enclosed.size() > most) enclosed.resize(most);
+  return enclosed;
 }
 
 }  // namespace portrait

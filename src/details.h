@@ -1,31 +1,37 @@
-// The parts of a figure that must be seen: shapes of one tone enclosed by the figure's other
-// tones (a house on a folder, a mark on a badge, the hole of a letter).
+// The connected shapes of a figure's tones, and those that must be seen: shapes enclosed by the
+// figure's other tones (a house on a folder, a mark on a badge, the hole of a letter).
 #ifndef PORTRAIT_DETAILS_H_
 #define PORTRAIT_DETAILS_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace portrait {
 
-// Most labels the details of a raster are found among (the ground and the figure's tones).
-constexpr int kMostDetailLabels = 8;
+// Most labels the shapes of a raster are found among (the ground and the figure's tones).
+constexpr int kMostShapeLabels = 8;
 
-// A connected shape of one tone's pixels that touches neither the ground nor the raster's edge.
-struct Detail {
+// A connected shape of one tone's pixels, joined across a side or a corner; it touches what
+// lies across its sides.
+struct Shape {
   std::uint8_t label = 0;  // its tone's label (see Tones::labels)
   long pixels = 0;
-  int width = 0, height = 0;  // of its bounding box, in pixels
+  int left = 0, top = 0, width = 0, height = 0;  // its bounding box, in pixels
+  bool enclosed = false;                         // touches neither the ground nor the raster's edge
   // touching[k]: neighbouring pairs of pixels, one its own and one of label k.
-  std::array<long, kMostDetailLabels> touching{};
+  std::array<long, kMostShapeLabels> touching{};
 };
 
-// The details of a label raster `width` pixels a row (label 0 the ground, every label below
-// kMostDetailLabels), the largest first, at most `most` of them; shapes of fewer than
-// `least_pixels` pixels are left out. Pixels are neighbours across a side.
-std::vector<Detail> find_details(const std::vector<std::uint8_t>& labels, int width, int height,
-                                 long least_pixels, std::size_t most);
+// The shapes of the labels other than 0 (the ground) of a label raster `width` pixels a row,
+// every label below kMostShapeLabels, in the order of their first pixel; shapes of fewer than
+// `least_pixels` pixels are left out.
+std::vector<Shape> find_shapes(const std::vector<std::uint8_t>& labels, int width, int height,
+                               long least_pixels);
+
+// The enclosed shapes, the largest first, at most `most` of them.
+std::vector<Shape> enclosed_shapes(const std::vector<Shape>& shapes, std::size_t most);
 
 }  // namespace portrait
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numeric>
 
+#include "letters.h"
+
 namespace portrait {
 
 namespace {
@@ -147,13 +149,13 @@ constexpr double kThinBandCells = 2;
 // Shapes the figure encloses that count: at least this many cells across and down (cells twice
 // as tall as wide) at the preferred width, and this share of the figure.
 constexpr double kLeastDetailCellsAcross = 2, kLeastDetailCellsDown = 1;
-constexpr double kLeastDetailShare = 0.002;
+constexpr double kLeastDetailShare = 0.0005;
 // ... and that fill at least this share of their bounding box: a ring along an outline is part
 // of the outline's look, not a shape of its own.
 constexpr double kLeastDetailSolidity = 0.3;
 // Shapes the figure encloses that are looked for, the largest, and pixels the smallest has.
 constexpr std::size_t kMostDetails = 64;
-constexpr long kLeastDetailPixels = 4;
+constexpr long kLeastShapePixels = 4;
 // Grounds darker than this lightness are dark: the tones that show on them are the light ones.
 constexpr float kDarkGround = 50;
 
@@ -172,8 +174,10 @@ struct KindScoring {
   std::vector<float> ink = {};
   // How strongly two tones stand apart, from kLeastContrast to 1.
   std::vector<std::vector<double>> contrast = {};
+  // The same before a thin band's is lowered: what an enclosed shape keeps against its edge.
+  std::vector<std::vector<double>> full_contrast = {};
   // The enclosed shapes large enough to be seen at the preferred width.
-  std::vector<const Detail*> details = {};
+  std::vector<const Shape*> details = {};
 };
 
 // The measures of the tones that choose_kinds' score weighs.
@@ -202,6 +206,7 @@ KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_s
           std::min(1.0, std::max(kLeastContrast, (d - kSameRegion) / kFullContrastDistance));
     }
   }
+  scoring.full_contrast = contrast;
   // A tone that is a thin band (an outline, a rule) at the preferred width: its pixels over
   // half its border give its mean width, in raster pixels.
   std::vector<bool> thin(m, false);
@@ -218,7 +223,7 @@ KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_s
   const double least_area =
                    kLeastDetailCellsAcross * kLeastDetailCellsDown * 2 * cell_width * cell_width,
                least_share = kLeastDetailShare * scoring.figure;
-  for (const Detail& detail : tones.details) {
+  for (const Shape& detail : tones.details) {
     if (detail.width >= kLeastDetailCellsAcross * cell_width &&
         detail.height >= kLeastDetailCellsDown * 2 * cell_width && detail.pixels >= least_area &&
         detail.pixels >= least_share &&
@@ -277,7 +282,7 @@ bool same_ink(int one, int other) { return (one == kBlankChoice) == (other == kB
 // worst lost shape, by the share of that shape's edge lost and its contrast there, squared.
 double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choice) {
   std::vector<double> worst(choice.size(), 0);
-  for (const Detail* detail : scoring.details) {
+  for (const Shape* detail : scoring.details) {
     const std::size_t d = detail->label - 1u;
     long edge = 0;
     double lost = 0;
@@ -285,7 +290,7 @@ double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choi
       const long touching = detail->touching[s + 1];
       edge += touching;
       if (s != d && same_ink(choice[d], choice[s])) {
-        lost += scoring.contrast[d][s] * scoring.contrast[d][s] * touching;
+        lost += scoring.full_contrast[d][s] * scoring.full_contrast[d][s] * touching;
       }
     }
     if (edge > 0) worst[d] = std::max(worst[d], lost / edge);
@@ -352,7 +357,7 @@ double score_of(const KindScoring& scoring, const std::vector<int>& choice) {
 
 }  // namespace
 
-Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
+Tones find_tones(const Raster& raster, const std::vector<bool>& ground, const Lab* hole_colour) {
   Tones result;
   const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
   result.labels.assign(count, kGroundLabel);
@@ -391,7 +396,13 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
         }
       }
     }
-    const std::size_t smallest = std::min_element(sizes.begin(), sizes.end()) - sizes.begin();
+    // The smallest tone that may be folded: not one of the ground's colour, the holes of
+    // letters and the like, which are figure only where the figure encloses them.
+    std::size_t smallest = centres.size();
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+      if (hole_colour && colour_distance(centres[i], *hole_colour) < kSameRegion) continue;
+      if (smallest == centres.size() || sizes[i] < sizes[smallest]) smallest = i;
+    }
     if (closest < kSameRegion) {
       const double wa = std::max<long>(sizes[a], 1), wb = std::max<long>(sizes[b], 1);
       centres[a] = {static_cast<float>((centres[a].l * wa + centres[b].l * wb) / (wa + wb)),
@@ -399,7 +410,8 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
                     static_cast<float>((centres[a].b * wa + centres[b].b * wb) / (wa + wb))};
       centres.erase(centres.begin() + b);
       changed = true;
-    } else if (100 * sizes[smallest] < static_cast<long>(samples.size())) {
+    } else if (smallest < centres.size() &&
+               100 * sizes[smallest] < static_cast<long>(samples.size())) {
       centres.erase(centres.begin() + smallest);
       changed = true;
     }
@@ -447,8 +459,16 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
       }
     }
   }
-  result.details =
-      find_details(result.labels, raster.width, raster.height, kLeastDetailPixels, kMostDetails);
+  const std::vector<Shape> shapes =
+      find_shapes(result.labels, raster.width, raster.height, kLeastShapePixels);
+  result.details = enclosed_shapes(shapes, kMostDetails);
+  int left = raster.width, right = 0;
+  for (std::size_t i : figure) {
+    const int x = static_cast<int>(i % raster.width);
+    left = std::min(left, x);
+    right = std::max(right, x + 1);
+  }
+  result.letter_height = letter_height(shapes, right - left);
   return result;
 }
 
