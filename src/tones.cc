@@ -176,6 +176,9 @@ struct KindScoring {
   std::vector<std::vector<double>> contrast = {};
   // The same before a thin band's is lowered: what an enclosed shape keeps against its edge.
   std::vector<std::vector<double>> full_contrast = {};
+  // How much of a tone is lost when it vanishes into the ground: all of it, but for a thin
+  // band of nearly the ground's colour (the fringe of smoothed edges), only its contrast.
+  std::vector<double> vanishing = {};
   // The enclosed shapes large enough to be seen at the preferred width.
   std::vector<const Shape*> details = {};
 };
@@ -219,6 +222,14 @@ KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_s
     for (std::size_t b = 0; b < m; ++b) {
       if (thin[a] || thin[b]) contrast[a][b] *= kThinBandContrast;
     }
+  }
+  const bool ground_colour = ground.found && !ground.transparent;
+  scoring.vanishing.assign(m, 1);
+  for (std::size_t i = 0; i < m; ++i) {
+    if (!thin[i] || !ground_colour) continue;
+    const double d = colour_distance(tones.tones[i].colour, ground.colour);
+    scoring.vanishing[i] =
+        std::min(1.0, std::max(kLeastContrast, (d - kSameRegion) / kFullContrastDistance));
   }
   const double least_area =
                    kLeastDetailCellsAcross * kLeastDetailCellsDown * 2 * cell_width * cell_width,
@@ -305,8 +316,8 @@ double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choi
 double ground_edge_cost(const KindScoring& scoring, std::size_t i, int kind) {
   const long touching = scoring.ground_touching[i];
   if (kind == kBlankChoice && touching > 0) {
-    return kVanishedEdge * touching / scoring.all_ground_touching +
-           kVanishedArea * scoring.tones.tones[i].pixels / scoring.figure;
+    return scoring.vanishing[i] * (kVanishedEdge * touching / scoring.all_ground_touching +
+                                   kVanishedArea * scoring.tones.tones[i].pixels / scoring.figure);
   }
   if (kind == kFillChoice && scoring.all_ground_touching > 0) {
     return kFillOnGround * touching / scoring.all_ground_touching;
