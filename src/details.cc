@@ -9,7 +9,7 @@ std::vector<Shape> find_shapes(const std::vector<std::uint8_t>& labels, int widt
   std::vector<Shape> shapes;
   if (width <= 0 || height <= 0) return shapes;
   const std::size_t count = static_cast<std::size_t>(width) * height;
-  std::vector<bool> seen(count, false);
+  std::vector<std::uint8_t> seen(count, 0);  // bytes, which are quicker to test than bits
   std::vector<std::size_t> stack;
   for (std::size_t start = 0; start < count; ++start) {
     if (seen[start] || labels[start] == 0) continue;
@@ -20,11 +20,11 @@ std::vector<Shape> find_shapes(const std::vector<std::uint8_t>& labels, int widt
     // Takes the pixel into the shape when it is of its label and not yet seen.
     auto spread = [&](std::size_t n) {
       if (labels[n] == shape.label && !seen[n]) {
-        seen[n] = true;
+        seen[n] = 1;
         stack.push_back(n);
       }
     };
-    seen[start] = true;
+    seen[start] = 1;
     stack.assign(1, start);
     while (!stack.empty()) {
       const std::size_t i = stack.back();
