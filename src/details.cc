@@ -75,4 +75,17 @@ std::vector<Shape> enclosed_shapes(const std::vector<Shape>& shapes, std::size_t
   return enclosed;
 }
 
+void widen_blank_marks(Picture& picture, const std::vector<std::uint8_t>& shown) {
+  const std::size_t columns = picture_width(picture);
+  for (std::size_t r = 0; r < picture.rows.size(); ++r) {
+    std::vector<Cell>& row = picture.rows[r];
+    for (std::size_t c = 1; c + 1 < row.size(); ++c) {
+      if (row[c] != Cell::kBlank || shown[r * columns + c] == 0) continue;
+      if (row[c - 1] != Cell::kCode || row[c + 1] != Cell::kCode) continue;
+      row[c + 1] = Cell::kBlank;
+      ++c;
+    }
+  }
+}
+
 }  // namespace portrait

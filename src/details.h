@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "picture.h"
+
 namespace portrait {
 
 // Most labels the shapes of a raster are found among (the ground and the figure's tones).
@@ -32,6 +34,12 @@ std::vector<Shape> find_shapes(const std::vector<std::uint8_t>& labels, int widt
 
 // The enclosed shapes, the largest first, at most `most` of them.
 std::vector<Shape> enclosed_shapes(const std::vector<Shape>& shapes, std::size_t most);
+
+// Widens each mark of the figure drawn blank in code to two cells across: a blank cell of a
+// tone's (not the ground's, `shown` giving each cell's label, row by row) with code on both
+// sides on its row takes the code cell to its right too, so that it reads as a mark, not as
+// the gap between two words of the text.
+void widen_blank_marks(Picture& picture, const std::vector<std::uint8_t>& shown);
 
 }  // namespace portrait
 

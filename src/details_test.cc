@@ -104,5 +104,33 @@ TEST(Details, KeepsTheLargestEnclosedShapes) {
   EXPECT_EQ(enclosed[1].pixels, 2);
 }
 
+// A mark drawn blank in code, one cell across, is widened to two; the ground's gaps, marks
+// already two across and marks beside fill or blank are left as they are.
+TEST(Details, WidensBlankMarksInCodeToTwoCells) {
+  const struct {
+    const char* what;
+    std::string cells, labels, expected;  // ' ' blank, '.' fill, '#' code; labels by digit
+  } cases[] = {
+      {"a mark one cell across", "### ###", "1112111", "###  ##"},
+      {"the ground's gap", "### ###", "1110111", "### ###"},
+      {"a mark two across", "##  ###", "1122111", "##  ###"},
+      {"a mark beside fill", "##. ###", "1112111", "##. ###"},
+      {"two marks", "# ### #", "1211121", "#  ##  "},
+  };
+  for (const auto& c : cases) {
+    Picture picture;
+    picture.rows.emplace_back();
+    std::vector<std::uint8_t> shown;
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+      picture.rows[0].push_back(c.cells[i] == ' '   ? Cell::kBlank
+                                : c.cells[i] == '.' ? Cell::kFill
+                                                    : Cell::kCode);
+      shown.push_back(static_cast<std::uint8_t>(c.labels[i] - '0'));
+    }
+    widen_blank_marks(picture, shown);
+    EXPECT_EQ(draw_picture(picture), c.expected + "\n") << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace portrait

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cell_shape.h"
+#include "details.h"
 #include "letters.h"
 #include "strokes.h"
 #include "working_raster.h"
@@ -63,6 +64,7 @@ Picture draw_figure(const FigureSampler& sampler, int columns) {
       if (label != kGroundLabel) picture.rows[r][c] = sampler.kinds[label - 1];
     }
   }
+  widen_blank_marks(picture, shown);
   trim_picture(picture);
   return picture;
 }
