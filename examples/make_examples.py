@@ -34,7 +34,7 @@ def png(path, width, height, rgba):
 
 def clock(size):
     """A clock face: a dark blue dial with pale ticks and mid-blue hands (drawn
-    as fill, so they follow the clock), on a transparent ground."""
+    blank in the dial's code, so they are seen), on a transparent ground."""
     c = (size - 1) / 2
     r = size * 0.49
     pixels = []

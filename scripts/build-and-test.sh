@@ -5,8 +5,9 @@
 # tools the tests use (libfaketime, valgrind, strace, clang's sanitizer runtime; for
 # the package and the manual: dpkg-dev and file for CPack's dependencies,
 # lintian, mandoc and man-db; for --render, the DejaVu fonts, chromium,
-# xmllint and asciinema; for the portability matrix tcc, musl, the 32-bit
-# libraries, a big-endian cross compiler and qemu to run what it builds).
+# xmllint and asciinema; tesseract, to read back the words a program draws;
+# for the portability matrix tcc, musl, the 32-bit libraries, a big-endian
+# cross compiler and qemu to run what it builds).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,8 @@ dpkg-dev file lintian mandoc man-db"
 # which draw and pack it, Chromium to play the animated SVG, xmllint to parse the SVG and HTML,
 # asciinema to read the asciicast.
 packages="$packages fonts-dejavu-core libfreetype-dev zlib1g-dev chromium libxml2-utils asciinema"
+# OCR, which reads back the words a program draws.
+packages="$packages tesseract-ocr tesseract-ocr-eng"
 # The unversioned gcc-multilib conflicts with every cross compiler; the
 # versioned packages give -m32 all the same.
 packages="$packages tcc musl-tools gcc-12-multilib g++-12-multilib g++-s390x-linux-gnu qemu-user"

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "cell_shape.h"
+#include "details.h"
+#include "letters.h"
 #include "strokes.h"
 #include "working_raster.h"
 
@@ -23,7 +25,8 @@ FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, 
   sampler.ground = find_ground(raster);
   sampler.ground_pixels = ground_mask(raster, sampler.ground);
   const std::vector<bool>& ground = sampler.ground_pixels;
-  const Tones tones = find_tones(raster, ground);
+  const bool ground_colour = sampler.ground.found && !sampler.ground.transparent;
+  const Tones tones = find_tones(raster, ground, ground_colour ? &sampler.ground.colour : nullptr);
   sampler.tones = tones.tones;
   PixelBox box{raster.width, raster.height, 0, 0};
   for (int y = 0; y < raster.height; ++y) {
@@ -41,6 +44,7 @@ FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, 
       label_runs(tones.labels, raster.width, box, static_cast<int>(tones.tones.size()) + 1);
   const double cells = static_cast<double>(columns) * figure_rows(box, columns, cell_aspect);
   const double share = std::min(1.0, 1.1 * code_cells_needed / cells);
+  sampler.letter_columns = least_columns_for_letters(tones.letter_height, box.width(), cell_aspect);
   sampler.kinds =
       choose_kinds(tones, sampler.ground, share, static_cast<long>(box.width()) * box.height(),
                    static_cast<double>(box.width()) / columns);
@@ -60,6 +64,7 @@ Picture draw_figure(const FigureSampler& sampler, int columns) {
       if (label != kGroundLabel) picture.rows[r][c] = sampler.kinds[label - 1];
     }
   }
+  widen_blank_marks(picture, shown);
   trim_picture(picture);
   return picture;
 }

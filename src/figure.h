@@ -31,6 +31,7 @@ struct FigureSampler {
   Raster raster;            // the working raster the figure was found in
   std::vector<bool> ground_pixels;   // per pixel of the raster: whether it is ground
   double cell_aspect = kCellAspect;  // a cell's height over its width where it is shown
+  int letter_columns = 0;  // the fewest columns that draw its letters tall enough to read; 0: none
 };
 
 // Finds the image's ground and tones and chooses the tones' kinds so that the figure's code

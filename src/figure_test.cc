@@ -59,3 +59,102 @@ TEST(Figure, KeepsADiscRoundInCellsOfTheAspectGiven) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// The cells of `kind`-like ink (blank, or code and fill) in the picture's row through `down`,
+// in the longest run that holds the cell at `across`.
+std::size_t run_through(const Picture& picture, double across, double down) {
+  const auto& row = picture.rows[static_cast<std::size_t>(down * picture.rows.size())];
+  const std::size_t at = static_cast<std::size_t>(across * picture_width(picture));
+  auto blank = [&](std::size_t c) { return c >= row.size() || row[c] == Cell::kBlank; };
+  std::size_t left = at, right = at;
+  while (left > 0 && blank(left - 1) == blank(at)) --left;
+  while (right + 1 < picture_width(picture) && blank(right + 1) == blank(at)) ++right;
+  return right - left + 1;
+}
+
+// A symbol in a second colour inside a shape (a house on a folder, a mark on a badge) is seen:
+// it and the shape around it are of different ink, one blank and the other code, never fill on
+// code, which is the same grey from a step away; and it is at least two cells across.
+TEST(Figure, ASymbolInsideAShapeIsBlankOrCodeOnBlank) {
+  const Rgba folder{150, 190, 230}, house{235, 240, 250}, grey{120, 120, 120}, navy{20, 30, 90},
+      orange{235, 120, 40}, yellow{240, 220, 60}, black{10, 10, 10};
+  const struct {
+    const char* what;
+    Rgba ground, shape, symbol;
+  } cases[] = {
+      {"a light house on a blue folder", kClear, folder, house},
+      {"a dark mark on a grey plate", kWhite, grey, navy},
+      {"a white sign on an orange badge", kWhite, orange, kWhite},
+      {"a black mark on a yellow sign", kClear, yellow, black},
+  };
+  for (const auto& c : cases) {
+    const Image image = painted_image(120, 90, [&](int x, int y) {
+      if (x < 4 || x >= 116 || y < 4 || y >= 86) return c.ground;
+      return x >= 48 && x < 72 && y >= 30 && y < 60 ? c.symbol : c.shape;
+    });
+    for (const int columns : {60, 90}) {
+      const Picture picture = draw_figure(prepare_figure(image, 2200, 80, 160), columns);
+      const Cell symbol = cell_at(picture, 0.5, 0.5), shape = cell_at(picture, 0.15, 0.5);
+      EXPECT_NE(symbol == Cell::kBlank, shape == Cell::kBlank)
+          << c.what << " at " << columns << "\n"
+          << draw_picture(picture);
+      EXPECT_NE(symbol, Cell::kFill) << c.what << " at " << columns;
+      EXPECT_GE(run_through(picture, 0.5, 0.5), 2u) << c.what << " at " << columns;
+    }
+  }
+}
+
+// Whether the picture's code cells are one path, cells joined across a side or a corner.
+bool code_is_connected(const Picture& picture) {
+  const std::size_t rows = picture.rows.size(), columns = picture_width(picture);
+  auto code = [&](long r, long c) {
+    return r >= 0 && c >= 0 && r < static_cast<long>(rows) &&
+           c < static_cast<long>(picture.rows[r].size()) && picture.rows[r][c] == Cell::kCode;
+  };
+  std::vector<std::vector<bool>> seen(rows, std::vector<bool>(columns, false));
+  std::vector<std::pair<long, long>> stack;
+  std::size_t parts = 0;
+  for (long r = 0; r < static_cast<long>(rows); ++r) {
+    for (long c = 0; c < static_cast<long>(columns); ++c) {
+      if (!code(r, c) || seen[r][c]) continue;
+      ++parts;
+      stack.assign(1, {r, c});
+      seen[r][c] = true;
+      while (!stack.empty()) {
+        const auto [y, x] = stack.back();
+        stack.pop_back();
+        for (long dy = -1; dy <= 1; ++dy) {
+          for (long dx = -1; dx <= 1; ++dx) {
+            if (code(y + dy, x + dx) && !seen[y + dy][x + dx]) {
+              seen[y + dy][x + dx] = true;
+              stack.push_back({y + dy, x + dx});
+            }
+          }
+        }
+      }
+    }
+  }
+  return parts == 1;
+}
+
+// A line one pixel wide, at any slope, is a continuous path of cells, never a trail of dots.
+TEST(Figure, AThinDiagonalLineIsAConnectedPathOfCells) {
+  for (const double slope : {0.2, 0.5, 1.0, 2.0, 5.0}) {
+    const Image line = painted_image(800, 800, [&](int x, int y) {
+      const double dy = y + 0.5 - 400 - slope * (x + 0.5 - 400);
+      const bool near = std::abs(dy) / std::hypot(1.0, slope) < 0.6;
+      return near && std::abs(x - 400) < 380 && std::abs(y - 400) < 380 ? kBlack : kWhite;
+    });
+    for (const int columns : {40, 80, 150}) {
+      const Picture picture = draw_figure(prepare_figure(line, 100, 80, 160), columns);
+      EXPECT_TRUE(code_is_connected(picture)) << "slope " << slope << " at " << columns << "\n"
+                                              << draw_picture(picture);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace portrait

@@ -11,6 +11,7 @@
 #include "clock_fill.h"
 #include "error.h"
 #include "figure.h"
+#include "letters.h"
 #include "levels.h"
 #include "likeness.h"
 #include "photo.h"
@@ -56,6 +57,10 @@ std::string describe_holding(const FittedImage& fitted, const std::string& path)
 }
 
 namespace {
+
+// Letters that need up to this many times the limit to be drawn kLeastLetterRows tall are drawn
+// at the limit, about as tall; smaller ones cannot be read at any width allowed.
+constexpr double kLettersBeyondTheLimit = 1.25;
 
 // A plate has two columns of margin on either side of the picture.
 constexpr int kPlateMargin = 2;
@@ -110,6 +115,10 @@ class Drawings {
 
   // Whether the image is a photo, drawn by its tones (see photo.h).
   bool photo() const { return photo_; }
+
+  // The fewest columns that draw the figure's letters tall enough to read (see letters.h); 0
+  // when it has none, or is drawn by lightness.
+  int letter_columns() const { return by_lightness() ? 0 : figure_.letter_columns; }
 
   // Whether the cells are drawn by lightness rather than as the figure on its ground.
   bool by_lightness() const { return cells_.has_levels || cells_.invert; }
@@ -261,10 +270,12 @@ class ImageFit {
   // The narrowest picture that holds: as drawn at the preferred width or wider, then each way
   // that changes its look more, and last the plate. A photo is first drawn by its tones at the
   // narrowest width up to the limit at which it holds with at least half its middle tones fill.
+  // No narrower than draws its letters tall enough to read, where the limit allows.
   FittedImage narrowest() {
+    const int least = least_columns();
     // A photo keeps its tones before it keeps to the preferred width: its code is its dark.
     if (drawings_.photo()) {
-      for (int columns = 1; columns <= limit_; ++columns) {
+      for (int columns = least; columns <= limit_; ++columns) {
         for (double bias : {0.0, 0.25, 0.5}) {
           if (narrowest_holding(Holding::kAsDrawn, bias, columns, columns)) {
             return most_alike(Holding::kAsDrawn, bias);
@@ -274,7 +285,7 @@ class ImageFit {
     }
     for (int bound : width_bounds()) {
       for (double bias : code_biases()) {
-        if (narrowest_holding(Holding::kAsDrawn, bias, 1, bound)) {
+        if (narrowest_holding(Holding::kAsDrawn, bias, least, bound)) {
           return most_alike(Holding::kAsDrawn, bias);
         }
       }
@@ -283,11 +294,12 @@ class ImageFit {
          {Holding::kThickened, Holding::kThickenedTwice, Holding::kInteriorsFilled}) {
       for (int bound : width_bounds()) {
         for (double bias : code_biases()) {
-          if (narrowest_holding(holding, bias, 1, bound)) return most_alike(holding, bias);
+          if (narrowest_holding(holding, bias, least, bound)) return most_alike(holding, bias);
         }
       }
     }
-    if (narrowest_holding(Holding::kPlate, 0, plate_from(), limit_)) return fitted_;
+    if (narrowest_holding(Holding::kPlate, 0, std::max(least, plate_from()), limit_))
+      return fitted_;
     refuse();
   }
 
@@ -295,6 +307,15 @@ class ImageFit {
   static constexpr Holding kWaysOfHolding[] = {Holding::kAsDrawn, Holding::kThickened,
                                                Holding::kThickenedTwice, Holding::kInteriorsFilled,
                                                Holding::kPlate};
+
+  // The narrowest width searched: that which draws the picture's letters kLeastLetterRows tall,
+  // or the limit when it is a little short of that; letters too small to be read even at the
+  // limit do not widen the picture.
+  int least_columns() const {
+    const int letters = drawings_.letter_columns();
+    if (letters > kLettersBeyondTheLimit * limit_) return 1;
+    return std::min(limit_, std::max(1, letters));
+  }
 
   // How far the code level may move towards the fill level, in turn: only for adapted levels.
   std::vector<double> code_biases() const {

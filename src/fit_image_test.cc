@@ -9,6 +9,9 @@
 #include "built_program.h"
 #include "error.h"
 #include "file_io.h"
+#include "letters.h"
+#include "letters_for_tests.h"
+#include "painted_image_for_tests.h"
 #include "program_logic.h"
 
 namespace portrait {
@@ -73,6 +76,34 @@ TEST(FitImage, ChoosesTheNarrowestWidthThatHolds) {
   } catch (const PortraitError& error) {
     EXPECT_NE(std::string(error.what()).find("--max-width"), std::string::npos) << error.what();
   }
+}
+
+// A logo's name is drawn at least five rows tall: the width goes up from what the disc alone
+// needs to what its letters need, within the limit; with a lower limit, the limit holds. A name
+// too small to be read at any width allowed does not widen the picture.
+TEST(FitImage, DrawsALogosNameFiveRowsTall) {
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
+  auto logo = [](int scale, const std::string& name) {
+    return painted_image(262, 285, [=](int x, int y) {
+      const bool disc = std::hypot(x + 0.5 - 131, y + 0.5 - 125) < 120;
+      return disc || in_word(name, 61, 255, scale, x, y) ? kBlack : kWhite;
+    });
+  };
+  // The figure is the disc's 240 pixels across; a cell is twice as tall as it is wide.
+  auto rows = [](int columns, int scale) {
+    return columns * static_cast<double>(word_height(scale)) / 240 / 2;
+  };
+  const FittedImage alone = fit_image(logo(3, ""), "disc", logic, FitOptions{});
+  const FittedImage named = fit_image(logo(3, "CODE"), "logo", logic, FitOptions{});
+  EXPECT_GE(rows(named.columns, 3), kLeastLetterRows - 0.1) << named.columns << " columns";
+  EXPECT_LT(rows(named.columns, 3), kLeastLetterRows + 1) << named.columns << " columns";
+  EXPECT_LT(rows(alone.columns, 3), kLeastLetterRows)
+      << "the disc alone should be narrower than its name needs";
+  FitOptions limited;
+  limited.max_columns = named.columns - 10;
+  EXPECT_LE(fit_image(logo(3, "CODE"), "logo", logic, limited).columns, limited.max_columns);
+  // Letters seven pixels tall would need some 340 columns: the picture keeps its own width.
+  EXPECT_LE(fit_image(logo(1, "CODEHOLD"), "logo", logic, FitOptions{}).columns, alone.columns + 2);
 }
 
 // An image with nothing visible is refused, in every way of drawing, rather than drawn as a

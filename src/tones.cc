@@ -5,6 +5,8 @@
 #include <limits>
 #include <numeric>
 
+#include "letters.h"
+
 namespace portrait {
 
 namespace {
@@ -102,6 +104,11 @@ constexpr double kMergedEdge = 3;
 // A mark that stands out (a sign on a plate) lost in the kind of a tone it shares more than a
 // sliver of edge with (see kMarkEdgeParts), times their contrast squared.
 constexpr double kLostMark = 0.2;
+// A shape the figure encloses drawn in the ink of a tone around it (blank on blank, or code or
+// fill on code or fill, which from a step away are one grey), by the share of its edge lost and
+// their contrast squared: a house on a folder, a mark on a badge must be seen; the steps of a
+// gradient need not.
+constexpr double kLostDetail = 2;
 // A tone on the ground drawn blank, which vanishes: by its share of the edge with the
 // ground ...
 constexpr double kVanishedEdge = 4;
@@ -139,6 +146,16 @@ constexpr double kLeastContrast = 0.1, kFullContrastDistance = 40;
 constexpr double kThinBandContrast = 0.3;
 // A tone narrower than this many cells at the preferred width is a thin band.
 constexpr double kThinBandCells = 2;
+// Shapes the figure encloses that count: at least this many cells across and down (cells twice
+// as tall as wide) at the preferred width, and this share of the figure.
+constexpr double kLeastDetailCellsAcross = 2, kLeastDetailCellsDown = 1;
+constexpr double kLeastDetailShare = 0.0005;
+// ... and that fill at least this share of their bounding box: a ring along an outline is part
+// of the outline's look, not a shape of its own.
+constexpr double kLeastDetailSolidity = 0.3;
+// Shapes the figure encloses that are looked for, the largest, and pixels the smallest has.
+constexpr std::size_t kMostDetails = 64;
+constexpr long kLeastShapePixels = 4;
 // Grounds darker than this lightness are dark: the tones that show on them are the light ones.
 constexpr float kDarkGround = 50;
 
@@ -157,6 +174,13 @@ struct KindScoring {
   std::vector<float> ink = {};
   // How strongly two tones stand apart, from kLeastContrast to 1.
   std::vector<std::vector<double>> contrast = {};
+  // The same before a thin band's is lowered: what an enclosed shape keeps against its edge.
+  std::vector<std::vector<double>> full_contrast = {};
+  // How much of a tone is lost when it vanishes into the ground: all of it, but for a thin
+  // band of nearly the ground's colour (the fringe of smoothed edges), only its contrast.
+  std::vector<double> vanishing = {};
+  // The enclosed shapes large enough to be seen at the preferred width.
+  std::vector<const Shape*> details = {};
 };
 
 // The measures of the tones that choose_kinds' score weighs.
@@ -185,6 +209,7 @@ KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_s
           std::min(1.0, std::max(kLeastContrast, (d - kSameRegion) / kFullContrastDistance));
     }
   }
+  scoring.full_contrast = contrast;
   // A tone that is a thin band (an outline, a rule) at the preferred width: its pixels over
   // half its border give its mean width, in raster pixels.
   std::vector<bool> thin(m, false);
@@ -196,6 +221,25 @@ KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_s
   for (std::size_t a = 0; a < m; ++a) {
     for (std::size_t b = 0; b < m; ++b) {
       if (thin[a] || thin[b]) contrast[a][b] *= kThinBandContrast;
+    }
+  }
+  const bool ground_colour = ground.found && !ground.transparent;
+  scoring.vanishing.assign(m, 1);
+  for (std::size_t i = 0; i < m; ++i) {
+    if (!thin[i] || !ground_colour) continue;
+    const double d = colour_distance(tones.tones[i].colour, ground.colour);
+    scoring.vanishing[i] =
+        std::min(1.0, std::max(kLeastContrast, (d - kSameRegion) / kFullContrastDistance));
+  }
+  const double least_area =
+                   kLeastDetailCellsAcross * kLeastDetailCellsDown * 2 * cell_width * cell_width,
+               least_share = kLeastDetailShare * scoring.figure;
+  for (const Shape& detail : tones.details) {
+    if (detail.width >= kLeastDetailCellsAcross * cell_width &&
+        detail.height >= kLeastDetailCellsDown * 2 * cell_width && detail.pixels >= least_area &&
+        detail.pixels >= least_share &&
+        detail.pixels >= kLeastDetailSolidity * detail.width * detail.height) {
+      scoring.details.push_back(&detail);
     }
   }
   return scoring;
@@ -242,13 +286,38 @@ double lost_mark_cost(const KindScoring& scoring, std::size_t a, std::size_t b) 
   return kLostMark * scoring.contrast[a][b] * scoring.contrast[a][b];
 }
 
+// Whether two kinds look alike from a step away: blank is paper, code and fill are both ink.
+bool same_ink(int one, int other) { return (one == kBlankChoice) == (other == kBlankChoice); }
+
+// The cost of the enclosed shapes drawn in the ink of the tones around them: for each tone, its
+// worst lost shape, by the share of that shape's edge lost and its contrast there, squared.
+double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choice) {
+  std::vector<double> worst(choice.size(), 0);
+  for (const Shape* detail : scoring.details) {
+    const std::size_t d = detail->label - 1u;
+    long edge = 0;
+    double lost = 0;
+    for (std::size_t s = 0; s < choice.size(); ++s) {
+      const long touching = detail->touching[s + 1];
+      edge += touching;
+      if (s != d && same_ink(choice[d], choice[s])) {
+        lost += scoring.full_contrast[d][s] * scoring.full_contrast[d][s] * touching;
+      }
+    }
+    if (edge > 0) worst[d] = std::max(worst[d], lost / edge);
+  }
+  double cost = 0;
+  for (double w : worst) cost += kLostDetail * w;
+  return cost;
+}
+
 // The cost of the kind of tone i where it touches the ground: blank vanishes into it, fill
 // loses its edge there; code costs nothing.
 double ground_edge_cost(const KindScoring& scoring, std::size_t i, int kind) {
   const long touching = scoring.ground_touching[i];
   if (kind == kBlankChoice && touching > 0) {
-    return kVanishedEdge * touching / scoring.all_ground_touching +
-           kVanishedArea * scoring.tones.tones[i].pixels / scoring.figure;
+    return scoring.vanishing[i] * (kVanishedEdge * touching / scoring.all_ground_touching +
+                                   kVanishedArea * scoring.tones.tones[i].pixels / scoring.figure);
   }
   if (kind == kFillChoice && scoring.all_ground_touching > 0) {
     return kFillOnGround * touching / scoring.all_ground_touching;
@@ -293,12 +362,13 @@ double score_of(const KindScoring& scoring, const std::vector<int>& choice) {
     for (std::size_t b = 0; b < m; ++b) score += ink_order_cost(scoring, choice, a, b);
   }
   score += fill_share_cost(scoring, fill);
+  score += lost_detail_cost(scoring, choice);
   return score;
 }
 
 }  // namespace
 
-Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
+Tones find_tones(const Raster& raster, const std::vector<bool>& ground, const Lab* hole_colour) {
   Tones result;
   const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
   result.labels.assign(count, kGroundLabel);
@@ -337,7 +407,13 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
         }
       }
     }
-    const std::size_t smallest = std::min_element(sizes.begin(), sizes.end()) - sizes.begin();
+    // The smallest tone that may be folded: not one of the ground's colour, the holes of
+    // letters and the like, which are figure only where the figure encloses them.
+    std::size_t smallest = centres.size();
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+      if (hole_colour && colour_distance(centres[i], *hole_colour) < kSameRegion) continue;
+      if (smallest == centres.size() || sizes[i] < sizes[smallest]) smallest = i;
+    }
     if (closest < kSameRegion) {
       const double wa = std::max<long>(sizes[a], 1), wb = std::max<long>(sizes[b], 1);
       centres[a] = {static_cast<float>((centres[a].l * wa + centres[b].l * wb) / (wa + wb)),
@@ -345,7 +421,8 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
                     static_cast<float>((centres[a].b * wa + centres[b].b * wb) / (wa + wb))};
       centres.erase(centres.begin() + b);
       changed = true;
-    } else if (100 * sizes[smallest] < static_cast<long>(samples.size())) {
+    } else if (smallest < centres.size() &&
+               100 * sizes[smallest] < static_cast<long>(samples.size())) {
       centres.erase(centres.begin() + smallest);
       changed = true;
     }
@@ -393,6 +470,16 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground) {
       }
     }
   }
+  const std::vector<Shape> shapes =
+      find_shapes(result.labels, raster.width, raster.height, kLeastShapePixels);
+  result.details = enclosed_shapes(shapes, kMostDetails);
+  int left = raster.width, right = 0;
+  for (std::size_t i : figure) {
+    const int x = static_cast<int>(i % raster.width);
+    left = std::min(left, x);
+    right = std::max(right, x + 1);
+  }
+  result.letter_height = letter_height(shapes, right - left);
   return result;
 }
 

@@ -1607,3 +1607,78 @@ TEST(WidthByLikeness, SaysWhichWidthWasChosenAndWhy) {
 
 }  // namespace
 }  // namespace portrait
+
+// Words stay words.
+namespace portrait {
+namespace {
+
+// The program's text seen from a step away, one pixel a cell: code and fill black, blank white,
+// each cell 1 pixel wide and 2 tall, all `scale` times larger, on a white margin; as a PGM.
+std::string ink_of_program(const std::string& program, int scale) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; start < program.size(); start = end + 1) {
+    end = program.find('\n', start);
+    if (end == std::string::npos) end = program.size();
+    lines.push_back(program.substr(start, end - start));
+  }
+  std::size_t columns = 0;
+  for (const std::string& line : lines) columns = std::max(columns, line.size());
+  const int margin = 8 * scale;
+  const int width = static_cast<int>(columns) * scale + 2 * margin;
+  const int height = static_cast<int>(lines.size()) * 2 * scale + 2 * margin;
+  std::string pixels(static_cast<std::size_t>(width) * height, '\xff');
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    for (std::size_t c = 0; c < lines[r].size(); ++c) {
+      if (lines[r][c] == ' ') continue;
+      for (int y = 0; y < 2 * scale; ++y) {
+        const std::size_t row = margin + r * 2 * scale + y;
+        pixels.replace(row * width + margin + c * scale, scale, scale, '\0');
+      }
+    }
+  }
+  return "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + pixels;
+}
+
+// A wordmark's program, rendered at one pixel a cell with its ink black, gives its word back to
+// OCR: its letters are drawn as letters, code on blank or blank in code, whatever their colours.
+TEST(Command, AWordmarksProgramReadsAsItsWord) {
+  SP_NEED(sp::tools().tesseract, "tesseract");
+  const sp::Scratch dir("words");
+  const struct {
+    const char* word;
+    const char* ink;
+    const char* ground;
+  } cases[] = {
+      {"HOUSE", "black", "white"},
+      {"HOUSE", "white", "#102060"},
+      {"HOUSE", "#cc2222", "none"},
+      {"PORTRAIT", "#204080", "white"},
+  };
+  for (const auto& c : cases) {
+    const std::string picture = dir.file(std::string("word.svg"));
+    const int width = 80 * static_cast<int>(std::string(c.word).size());
+    write_file_atomically(
+        picture, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+                     "\" height=\"100\"><rect width=\"100%\" height=\"100%\" fill=\"" + c.ground +
+                     "\"/><text x=\"" + std::to_string(width / 2) +
+                     "\" y=\"78\" font-family=\"DejaVu Sans\" font-weight=\"bold\" "
+                     "font-size=\"80\" text-anchor=\"middle\" fill=\"" +
+                     c.ink + "\">" + c.word + "</text></svg>\n");
+    const Outcome built = portrait({picture, "--time", "2"});
+    ASSERT_EQ(built.exit_status, 0) << c.word << " in " << c.ink << ": " << built.err;
+    for (const int scale : {1, 2}) {
+      write_file_atomically(dir.file("ink.pgm"), ink_of_program(built.out, scale));
+      Command ocr;
+      ocr.argv = {sp::tools().tesseract, dir.file("ink.pgm"), "stdout", "--psm", "8"};
+      const Outcome read = run(ocr);
+      ASSERT_EQ(read.exit_status, 0) << read.err;
+      EXPECT_NE(read.out.find(c.word), std::string::npos)
+          << c.word << " in " << c.ink << " on " << c.ground << " at " << scale
+          << " pixels a cell read as: " << read.out << "\n"
+          << built.out;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace portrait

@@ -67,6 +67,7 @@ const Tools& tools() {
     t.s390x_gcc = SP_S390X_GCC;
     t.s390x_gxx = SP_S390X_GXX;
     t.qemu_s390x = SP_QEMU_S390X;
+    t.tesseract = SP_TESSERACT;
     t.test_data = SP_TEST_DATA;
     const char* ci = getenv("CI");
     t.required = SP_REQUIRE_TOOLS || (ci && *ci);

@@ -39,6 +39,7 @@ struct Tools {
   std::string musl_gcc;                          // gcc against musl, for static builds
   std::string gcc_m32, gxx_m32;                  // gcc and g++ where -m32 works
   std::string s390x_gcc, s390x_gxx, qemu_s390x;  // a big-endian machine, emulated
+  std::string tesseract;                         // OCR, to read the words a program draws
   std::string test_data;                         // tests/data: images nobody on the team drew
   std::string source_dir;                        // the repository
   std::string version;                           // the project's, as portrait --version says
