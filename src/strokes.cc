@@ -86,10 +86,11 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
   std::vector<long> kept(n, 0), total(n, 0);
   std::vector<StrokeCandidate> candidates;
 
+  // Per cell of the row of cells at hand, a bit for each label but the ground that reaches it:
+  // only those labels' counts are read, and cleared for the next row.
+  std::vector<unsigned> present_in(static_cast<std::size_t>(columns), 0);
+
   for (int r = 0; r < rows; ++r) {
-    std::fill(cover.begin(), cover.end(), 0);
-    std::fill(row_hits.begin(), row_hits.end(), 0);
-    std::fill(column_hits.begin(), column_hits.end(), 0);
     const long top = down.starts[r], bottom = down.starts[r + 1];
     // The pixel rows the row of cells counts, each for the counted rows it has in it.
     for (long y = top / down.repeat; y * down.repeat < bottom; ++y) {
@@ -100,6 +101,7 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
         const std::size_t k = run->label;
         for_each_part(across, run->start, run->end, [&](int column, long length) {
           const std::size_t at = static_cast<std::size_t>(column) * n + k;
+          present_in[column] |= 1u << k;
           cover[at] += length * repeats;
           if (seen[at] != pass) {
             seen[at] = pass;
@@ -119,33 +121,49 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
       }
       if (present == 0) continue;
       for_each_part(across, x, x + 1, [&](int column, long repeats) {
+        present_in[column] |= present;
         for (std::size_t k = 1; k < n; ++k) {
           if (present >> k & 1) column_hits[static_cast<std::size_t>(column) * n + k] += repeats;
         }
       });
     }
     // The ground covers what the runs leave of each cell. The label covering most of each
-    // cell, how much of each label is kept so, and the labels that cross a cell as a stroke.
+    // cell (the first of the largest, the ground before the others), how much of each label is
+    // kept so, and the labels that cross a cell as a stroke.
     const double height = static_cast<double>(down.size_of(r));
     for (int c = 0; c < columns; ++c) {
       const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
+      const unsigned present = present_in[c];
+      present_in[c] = 0;
       long* here = &cover[static_cast<std::size_t>(c) * n];
       const long area = across.size_of(c) * down.size_of(r);
       here[0] = area;
-      for (std::size_t k = 1; k < n; ++k) here[0] -= here[k];
-      majority[cell] = static_cast<std::uint8_t>(std::max_element(here, here + n) - here);
-      kept[majority[cell]] += here[majority[cell]];
-      for (std::size_t k = 0; k < n; ++k) total[k] += here[k];
-      if (area <= 0) continue;
+      std::size_t most = 0;
+      for (std::size_t k = 1; k < n; ++k) {
+        if (present >> k & 1) here[0] -= here[k];
+      }
+      for (std::size_t k = 1; k < n; ++k) {
+        if ((present >> k & 1) && here[k] > here[most]) most = k;
+      }
+      majority[cell] = static_cast<std::uint8_t>(most);
+      kept[most] += here[most];
+      total[0] += here[0];
+      for (std::size_t k = 1; k < n; ++k) {
+        if (present >> k & 1) total[k] += here[k];
+      }
+      if (present == 0) continue;
       const double width = static_cast<double>(across.size_of(c));
       for (std::size_t k = 1; k < n; ++k) {
-        if (k == majority[cell]) continue;
+        if (!(present >> k & 1)) continue;
         const std::size_t at = static_cast<std::size_t>(c) * n + k;
-        const double share = here[k] / (width * height);
-        const double span = std::max(row_hits[at] / height, column_hits[at] / width);
-        if (share >= kStrokeCover && span >= kStrokeSpan) {
-          candidates.push_back({cell, static_cast<std::uint8_t>(k), share});
+        if (k != most && area > 0) {
+          const double share = here[k] / (width * height);
+          const double span = std::max(row_hits[at] / height, column_hits[at] / width);
+          if (share >= kStrokeCover && span >= kStrokeSpan) {
+            candidates.push_back({cell, static_cast<std::uint8_t>(k), share});
+          }
         }
+        cover[at] = row_hits[at] = column_hits[at] = 0;
       }
     }
   }
