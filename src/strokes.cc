@@ -58,6 +58,11 @@ void for_each_part(const CellSplit& split, int start, int end, Visit visit) {
   }
 }
 
+// The lowest bit set in `bits`, which is not 0.
+inline std::size_t lowest_bit(unsigned bits) {
+  return static_cast<std::size_t>(__builtin_ctz(bits));
+}
+
 // A label other than a cell's majority that crosses the cell as a stroke does: it takes the
 // cell when it turns out thin.
 struct StrokeCandidate {
@@ -122,8 +127,8 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
       if (present == 0) continue;
       for_each_part(across, x, x + 1, [&](int column, long repeats) {
         present_in[column] |= present;
-        for (std::size_t k = 1; k < n; ++k) {
-          if (present >> k & 1) column_hits[static_cast<std::size_t>(column) * n + k] += repeats;
+        for (unsigned bits = present; bits != 0; bits &= bits - 1) {
+          column_hits[static_cast<std::size_t>(column) * n + lowest_bit(bits)] += repeats;
         }
       });
     }
@@ -135,26 +140,32 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
       const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
       const unsigned present = present_in[c];
       present_in[c] = 0;
-      long* here = &cover[static_cast<std::size_t>(c) * n];
       const long area = across.size_of(c) * down.size_of(r);
-      here[0] = area;
-      std::size_t most = 0;
-      for (std::size_t k = 1; k < n; ++k) {
-        if (present >> k & 1) here[0] -= here[k];
+      if (present == 0) {
+        majority[cell] = 0;
+        kept[0] += area;
+        total[0] += area;
+        continue;
       }
-      for (std::size_t k = 1; k < n; ++k) {
-        if ((present >> k & 1) && here[k] > here[most]) most = k;
+      const long* here = &cover[static_cast<std::size_t>(c) * n];
+      long ground = area;
+      for (unsigned bits = present; bits != 0; bits &= bits - 1) ground -= here[lowest_bit(bits)];
+      std::size_t most = 0;
+      long most_cover = ground;
+      for (unsigned bits = present; bits != 0; bits &= bits - 1) {
+        const std::size_t k = lowest_bit(bits);
+        if (here[k] > most_cover) {
+          most = k;
+          most_cover = here[k];
+        }
+        total[k] += here[k];
       }
       majority[cell] = static_cast<std::uint8_t>(most);
-      kept[most] += here[most];
-      total[0] += here[0];
-      for (std::size_t k = 1; k < n; ++k) {
-        if (present >> k & 1) total[k] += here[k];
-      }
-      if (present == 0) continue;
+      kept[most] += most_cover;
+      total[0] += ground;
       const double width = static_cast<double>(across.size_of(c));
-      for (std::size_t k = 1; k < n; ++k) {
-        if (!(present >> k & 1)) continue;
+      for (unsigned bits = present; bits != 0; bits &= bits - 1) {
+        const std::size_t k = lowest_bit(bits);
         const std::size_t at = static_cast<std::size_t>(c) * n + k;
         if (k != most && area > 0) {
           const double share = here[k] / (width * height);
