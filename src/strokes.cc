@@ -71,6 +71,39 @@ struct StrokeCandidate {
   double share;  // of the cell it covers
 };
 
+// A label's bit in a pixel column's run that reaches a row of cells.
+struct ColumnLabels {
+  int row, x;
+  unsigned labels;
+};
+
+// For each run of each pixel column, an entry for each row of cells `down` it reaches: by row
+// of cells, then pixel column, then run. The cost is that of the runs and the rows they cross.
+std::vector<ColumnLabels> column_labels_by_row(const LabelRuns& runs, const CellSplit& down,
+                                               int rows) {
+  std::vector<std::size_t> count(static_cast<std::size_t>(rows) + 1, 0);
+  // The rows of cells a run reaches: those its counted pixel rows fall in.
+  auto rows_of = [&](const LabelRun& run) {
+    const int first = down.part_of(run.start * down.repeat);
+    const int last = std::min(rows - 1, down.part_of(run.end * down.repeat - 1));
+    return std::make_pair(first, last);
+  };
+  for (const LabelRun& run : runs.columns) {
+    const auto [first, last] = rows_of(run);
+    for (int r = first; r <= last; ++r) ++count[static_cast<std::size_t>(r) + 1];
+  }
+  for (std::size_t r = 1; r < count.size(); ++r) count[r] += count[r - 1];
+  std::vector<ColumnLabels> entries(count.back());
+  for (int x = 0; x < runs.width; ++x) {
+    for (std::size_t i = runs.column_starts[x]; i < runs.column_starts[x + 1]; ++i) {
+      const LabelRun& run = runs.columns[i];
+      const auto [first, last] = rows_of(run);
+      for (int r = first; r <= last; ++r) entries[count[r]++] = {r, x, 1u << run.label};
+    }
+  }
+  return entries;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int rows) {
@@ -85,8 +118,8 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
   // The pass of the pixel row a label was last seen in a cell in, so a row counts it once.
   std::vector<long> seen(columns * n, -1);
   long pass = 0;
-  // Per pixel column, its first run that reaches the row of cells at hand or below.
-  std::vector<std::size_t> next_run(runs.column_starts.begin(), runs.column_starts.end() - 1);
+  const std::vector<ColumnLabels> band_columns = column_labels_by_row(runs, down, rows);
+  std::size_t next_column = 0;  // the first entry of band_columns for the row of cells at hand
   std::vector<std::uint8_t> majority(cells, 0);
   std::vector<long> kept(n, 0), total(n, 0);
   std::vector<StrokeCandidate> candidates;
@@ -116,15 +149,12 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
       }
     }
     // The labels each pixel column has in the row of cells.
-    for (int x = 0; x < runs.width; ++x) {
-      const std::size_t end = runs.column_starts[x + 1];
-      std::size_t& first = next_run[x];
-      while (first < end && runs.columns[first].end * down.repeat <= top) ++first;
+    for (std::size_t& i = next_column; i < band_columns.size() && band_columns[i].row == r;) {
+      const int x = band_columns[i].x;
       unsigned present = 0;
-      for (std::size_t i = first; i < end && runs.columns[i].start * down.repeat < bottom; ++i) {
-        present |= 1u << runs.columns[i].label;
+      for (; i < band_columns.size() && band_columns[i].row == r && band_columns[i].x == x; ++i) {
+        present |= band_columns[i].labels;
       }
-      if (present == 0) continue;
       for_each_part(across, x, x + 1, [&](int column, long repeats) {
         present_in[column] |= present;
         for (unsigned bits = present; bits != 0; bits &= bits - 1) {
