@@ -141,12 +141,14 @@ Raster working_raster(const Image& image, int most_width) {
       const int rx = raster_x[x];
       const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
       const std::size_t r = static_cast<std::size_t>(ry) * raster.width + rx;
+      weights[r] += 1;
+      const double opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
+      // A wholly transparent pixel adds nothing but its weight (the sums are never -0).
+      if (opacity <= 0) continue;
       double rgb[3];
       light(i, rgb);
-      const double opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
       for (int k = 0; k < 3; ++k) sums[4 * r + k] += rgb[k] * opacity;
       sums[4 * r + 3] += opacity;
-      weights[r] += 1;
     }
   }
   LinearColourMemo memo;
