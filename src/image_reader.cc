@@ -152,6 +152,11 @@ void to_srgb_bytes(VipsImage* decoded, VipsImageRef& out, const std::string& pat
           : vips().vips_cast_uchar(srgb.get(), scaled.out(), nullptr);
   if (failed != 0 || vips().vips_image_get_bands(scaled.get()) < 3) fail_colours(path, format);
   const bool alpha = has_alpha_band(decoded);
+  // Bands that are already the colour and the opacity, in order, are passed on as they are.
+  if (vips().vips_image_get_bands(scaled.get()) == (alpha ? 4 : 3)) {
+    if (vips().vips_copy(scaled.get(), out.out(), nullptr) != 0) fail_damaged(path, format);
+    return;
+  }
   if (vips().vips_extract_band(scaled.get(), alpha ? bytes.out() : out.out(), 0, "n", 3, nullptr) !=
       0) {
     fail_damaged(path, format);
