@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds everything and runs every test. On a Debian machine it first installs
 # what is missing: the compilers, CMake and Ninja, GoogleTest, libvips and libpng (which
-# reads the images), and the
+# read the images), and the
 # tools the tests use (libfaketime, valgrind, strace, clang's sanitizer runtime; for
 # the package and the manual: dpkg-dev and file for CPack's dependencies,
 # lintian, mandoc and man-db; for --render, the DejaVu fonts, chromium,
