@@ -178,6 +178,16 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
         continue;
       }
       const long* here = &cover[static_cast<std::size_t>(c) * n];
+      // One label over the whole cell: it is the majority, and no other crosses it.
+      if ((present & (present - 1)) == 0 && area > 0 && here[lowest_bit(present)] == area) {
+        const std::size_t k = lowest_bit(present);
+        const std::size_t at = static_cast<std::size_t>(c) * n + k;
+        majority[cell] = static_cast<std::uint8_t>(k);
+        kept[k] += area;
+        total[k] += area;
+        cover[at] = row_hits[at] = column_hits[at] = 0;
+        continue;
+      }
       long ground = area;
       for (unsigned bits = present; bits != 0; bits &= bits - 1) ground -= here[lowest_bit(bits)];
       std::size_t most = 0;
