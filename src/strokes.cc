@@ -24,9 +24,8 @@ struct CellSplit {
   long counted = 0;  // length * repeat
   int cells = 0;
   std::vector<long> starts;  // cells + 1 entries, the last `counted`
-
-  // The part the counted pixel `at` falls in.
-  int part_of(long at) const { return static_cast<int>(at * cells / counted); }
+  // Per pixel, the parts its first and its last counted pixel fall in.
+  std::vector<int> first_part, last_part;
   // Counted pixels of part `cell`.
   long size_of(int cell) const { return starts[cell + 1] - starts[cell]; }
 };
@@ -46,6 +45,14 @@ CellSplit split_cells(int length, int cells, long least) {
   split.cells = cells;
   split.starts.resize(static_cast<std::size_t>(cells) + 1);
   for (int c = 0; c <= cells; ++c) split.starts[c] = (c * split.counted + cells - 1) / cells;
+  split.first_part.resize(static_cast<std::size_t>(std::max(length, 0)));
+  split.last_part.resize(split.first_part.size());
+  for (int pixel = 0, part = 0; pixel < length; ++pixel) {
+    while (split.starts[part + 1] <= pixel * split.repeat) ++part;
+    split.first_part[pixel] = part;
+    while (split.starts[part + 1] <= (pixel + 1) * split.repeat - 1) ++part;
+    split.last_part[pixel] = part;
+  }
   return split;
 }
 
@@ -53,7 +60,7 @@ CellSplit split_cells(int length, int cells, long least) {
 template <typename Visit>
 void for_each_part(const CellSplit& split, int start, int end, Visit visit) {
   const long from = start * split.repeat, to = end * split.repeat;
-  for (int part = split.part_of(from); part < split.cells && split.starts[part] < to; ++part) {
+  for (int part = split.first_part[start]; part < split.cells && split.starts[part] < to; ++part) {
     visit(part, std::min(to, split.starts[part + 1]) - std::max(from, split.starts[part]));
   }
 }
@@ -84,8 +91,8 @@ std::vector<ColumnLabels> column_labels_by_row(const LabelRuns& runs, const Cell
   std::vector<std::size_t> count(static_cast<std::size_t>(rows) + 1, 0);
   // The rows of cells a run reaches: those its counted pixel rows fall in.
   auto rows_of = [&](const LabelRun& run) {
-    const int first = down.part_of(run.start * down.repeat);
-    const int last = std::min(rows - 1, down.part_of(run.end * down.repeat - 1));
+    const int first = down.first_part[run.start];
+    const int last = std::min(rows - 1, down.last_part[run.end - 1]);
     return std::make_pair(first, last);
   };
   for (const LabelRun& run : runs.columns) {
