@@ -104,6 +104,26 @@ void scan_for_trigraphs(const std::string& text, long clock, const std::string& 
   }
 }
 
+// For each byte of the laid-out source: whether it is a fill cell, which shows the clock (the
+// plus marks at either end of a marked fill are not: they never change).
+std::vector<bool> fill_bytes(const LayoutRows& rows) {
+  std::vector<bool> fill;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (r > 0) fill.push_back(false);  // the line end
+    for (const LayoutRun& run : rows[r]) {
+      const std::size_t length = static_cast<std::size_t>(run.length);
+      if (run.kind == LayoutRun::kMarkedFill && length >= 2) {
+        fill.push_back(false);
+        fill.insert(fill.end(), length - 2, true);
+        fill.push_back(false);
+      } else {
+        fill.insert(fill.end(), length, run.kind == LayoutRun::kFill);
+      }
+    }
+  }
+  return fill;
+}
+
 }  // namespace
 
 BuiltInTexts read_built_in_texts(const std::string& source, int tail_key, const std::string& name) {
@@ -177,11 +197,26 @@ void check_program(const std::string& source, const std::string& program_text,
   // Every clock value: the same text but for the fill, and nothing a compiler
   // would read as a trigraph or a line splice.
   if (!every_clock_value) return;
+  std::vector<bool> fill = fill_bytes(layout.rows);
+  // A source with a line end after its last row has one byte more than its rows.
+  if (fill.size() != source.size() && fill.size() + 1 != source.size()) {
+    throw PortraitError(name + ": the source has " + std::to_string(source.size()) +
+                        " bytes where its layout has " + std::to_string(fill.size()) +
+                        "; this is a fault of the builder, please report it with the picture");
+  }
+  fill.resize(source.size(), false);
   run_program_logic_at_clocks(texts, 0, 1024, [&](long t, const std::string& printed) {
     if (printed.size() != source.size()) {
       throw PortraitError(name + ": at clock value " + std::to_string(t) +
                           " the program prints a text of another length; this is a fault of the "
                           "builder, please report it with the picture");
+    }
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+      if (printed[i] != source[i] && !fill[i]) {
+        throw PortraitError(where_in(name, source, i) + "at clock value " + std::to_string(t) +
+                            " the program prints another byte here, where there is no fill; this "
+                            "is a fault of the builder, please report it with the picture");
+      }
     }
     scan_for_trigraphs(printed, t, name);
   });

@@ -54,5 +54,31 @@ TEST(Check, RefusesASourceThatWouldNotPrintItself) {
   expect_refused(source.substr(0, source.find(",f[]=")) + ";", "found 1 string literals");
 }
 
+// The program's other clock values may change its fill and nothing else: a layout that says a
+// run of sand is code is refused, as the sand changes where it says no fill is.
+TEST(Check, RefusesAClockValueThatChangesMoreThanTheFill) {
+  const BuiltProgram& built = hourglass();
+  const ProgramPieces pieces = read_program_logic(read_file(program_logic_path()), "logic");
+  Layout layout = built.layout;
+  bool changed = false;
+  for (auto& row : layout.rows) {
+    for (LayoutRun& run : row) {
+      if (!changed && run.kind == LayoutRun::kFill) {
+        run.kind = LayoutRun::kCode;
+        changed = true;
+      }
+    }
+  }
+  ASSERT_TRUE(changed) << "the hourglass has sand outside its literals";
+  EXPECT_NO_THROW(
+      check_program(built.source, built.program_text, pieces, built.layout, 2, "p.cpp"));
+  try {
+    check_program(built.source, built.program_text, pieces, layout, 2, "p.cpp");
+    ADD_FAILURE() << "accepted a clock value that changes a byte that is not fill";
+  } catch (const PortraitError& e) {
+    EXPECT_NE(std::string(e.what()).find("where there is no fill"), std::string::npos) << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace portrait
