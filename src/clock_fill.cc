@@ -57,17 +57,25 @@ std::vector<Edge> find_edges(const Picture& picture, Cell ending, Cell following
   return edges;
 }
 
+// Code cells a row keeps after its last fill: the layout drops a row's trailing fill, and a
+// literal's last run needs a cell for a character beside its closing quote.
+constexpr std::size_t kCodeEndingRow = 2;
+
 // Turns cells after each edge into fill, four where there is room and never fewer than
-// show, until `most` are turned; the following run keeps its last cell unless it reaches
-// the row's end, so that fill never joins the next run.
+// show, until `most` are turned; the following run keeps its last cell, so that fill never
+// joins the next run, and at the row's end its last kCodeEndingRow (all of it when blank), so
+// that fill shows and a hole cut out of a plate stays closed.
 std::size_t shade(Picture& picture, const std::vector<Edge>& edges, std::size_t most) {
   std::size_t turned = 0;
   for (const Edge& edge : edges) {
     if (turned >= most) break;
-    const std::size_t room = edge.row_ends ? edge.after : edge.after - 1;
+    auto& row = picture.rows[edge.row];
+    const std::size_t kept = !edge.row_ends                ? 1
+                             : row[edge.at] == Cell::kCode ? kCodeEndingRow
+                                                           : edge.after;
+    const std::size_t room = edge.after - std::min(kept, edge.after);
     const std::size_t length = std::min<std::size_t>(4, room);
     if (length < kShortestShownFill) continue;
-    auto& row = picture.rows[edge.row];
     for (std::size_t i = 0; i < length; ++i) row[edge.at + i] = Cell::kFill;
     turned += length;
   }

@@ -40,8 +40,9 @@ TEST(ClockFill, EachPlaceForFillChangesOnlyWhatItSays) {
       {"strokes", shade_strokes, 4, "##     #\n###      #\n", "##     #\n###....  #\n"},
       {"strokes, both", shade_strokes, 8, "##     #\n###      #\n", "##.... #\n###....  #\n"},
       {"strokes, no room", shade_strokes, 8, "#   #\n", "#   #\n"},
-      // Inside the plate, right of each hole that has plate before it.
-      {"holes", shade_holes, 8, "  ###\n#  ###\n##  #####\n", "  ###\n#  ...\n##  ....#\n"},
+      // Inside the plate, right of each hole that has plate before it, two cells of code kept
+      // at the row's end.
+      {"holes", shade_holes, 8, "  ###\n#  ###\n##  #####\n", "  ###\n#  ###\n##  ...##\n"},
       // Into long runs of code, three cells in from their ends, thirty apart, up to `most`.
       {"runs of code", break_code_runs, 6, std::string(40, '#') + "\n#########\n",
        "###..." + std::string(27, '#') + "...####\n#########\n"},
@@ -83,6 +84,23 @@ TEST(ClockFill, EveryPictureShowsTheClock) {
       EXPECT_EQ(count_cells(picture, Cell::kBlank), 600u) << c.what;
     } else if (c.what == std::string("line art")) {
       EXPECT_EQ(count_cells(picture, Cell::kCode), 120u) << c.what;
+    }
+  }
+  // A plate keeps code at both ends of every row, however narrow its margin beside a hole,
+  // so that the hole stays closed (the layout drops a row's trailing fill).
+  for (int margin = 2; margin <= 6; ++margin) {
+    std::string cut_out;
+    for (int r = 0; r < 12; ++r) {
+      const bool bar = r % 5 < 2;
+      cut_out += "##" + std::string(6, ' ') + std::string(bar ? 6 : 30, '#') +
+                 std::string(bar ? 24 : 0, ' ') + std::string(margin, '#') + "\n";
+    }
+    Picture picture = picture_of(cut_out);
+    show_the_clock(picture, true);
+    for (const auto& row : picture.rows) {
+      EXPECT_EQ(row.front(), Cell::kCode) << margin << "\n" << draw_picture(picture);
+      EXPECT_EQ(row[row.size() - 2], Cell::kCode) << margin << "\n" << draw_picture(picture);
+      EXPECT_EQ(row.back(), Cell::kCode) << margin << "\n" << draw_picture(picture);
     }
   }
   // A picture that shows enough fill already is left as it is.
