@@ -1,5 +1,7 @@
 #include "check.h"
 
+#include <cstring>
+
 #include "c_literals.h"
 #include "cpp_lexer.h"
 #include "error.h"
@@ -205,18 +207,27 @@ void check_program(const std::string& source, const std::string& program_text,
                         "; this is a fault of the builder, please report it with the picture");
   }
   fill.resize(source.size(), false);
+  // The stretches between fill cells, compared whole.
+  std::vector<std::pair<std::size_t, std::size_t>> fixed;
+  for (std::size_t i = 0; i < fill.size();) {
+    std::size_t end = i;
+    while (end < fill.size() && !fill[end]) ++end;
+    if (end > i) fixed.emplace_back(i, end - i);
+    i = end + 1;
+  }
   run_program_logic_at_clocks(texts, 0, 1024, [&](long t, const std::string& printed) {
     if (printed.size() != source.size()) {
       throw PortraitError(name + ": at clock value " + std::to_string(t) +
                           " the program prints a text of another length; this is a fault of the "
                           "builder, please report it with the picture");
     }
-    for (std::size_t i = 0; i < printed.size(); ++i) {
-      if (printed[i] != source[i] && !fill[i]) {
-        throw PortraitError(where_in(name, source, i) + "at clock value " + std::to_string(t) +
-                            " the program prints another byte here, where there is no fill; this "
-                            "is a fault of the builder, please report it with the picture");
-      }
+    for (const auto& [start, length] : fixed) {
+      if (std::memcmp(printed.data() + start, source.data() + start, length) == 0) continue;
+      std::size_t i = start;
+      while (printed[i] == source[i]) ++i;
+      throw PortraitError(where_in(name, source, i) + "at clock value " + std::to_string(t) +
+                          " the program prints another byte here, where there is no fill; this "
+                          "is a fault of the builder, please report it with the picture");
     }
     scan_for_trigraphs(printed, t, name);
   });
