@@ -29,13 +29,24 @@ constexpr std::size_t kMaxMessageBytes = 4096;
 // How often the parent looks at the child's memory and the clock, in milliseconds.
 constexpr int kWatchMilliseconds = 50;
 
+// The header of an answer of this kind whose payload is `length` bytes.
+std::string frame_header(char kind, std::uint64_t length) {
+  std::string header(kMagic, sizeof kMagic);
+  header += kind;
+  for (int i = 0; i < 8; ++i) header += static_cast<char>((length >> (8 * i)) & 0xff);
+  return header;
+}
+
 // The header and payload of one answer.
 std::string frame(char kind, const std::string& payload) {
-  std::string framed(kMagic, sizeof kMagic);
-  framed += kind;
-  std::uint64_t length = payload.size();
-  for (int i = 0; i < 8; ++i) framed += static_cast<char>((length >> (8 * i)) & 0xff);
-  return framed + payload;
+  return frame_header(kind, payload.size()) + payload;
+}
+
+// The payload of a failure: the message's first line, cut to the longest a child may send.
+std::string failure_payload(const std::string& message) {
+  std::string line = message.substr(0, std::min(message.find('\n'), kMaxMessageBytes));
+  if (line.empty()) line = "the decoding failed, and gave no reason";
+  return line;
 }
 
 // Throws the error for a child whose answer cannot be trusted.
@@ -76,17 +87,22 @@ void write_all(int fd, const std::string& data) {
     dup2(null, 2);
     if (null > 2) close(null);
   }
-  std::string answer;
+  // The header and the payload are written apart, so that a large result is never copied.
+  std::string payload;
+  char kind = kResult;
   try {
-    answer = frame_result(work());
+    payload = work();
   } catch (const PortraitError& error) {
-    answer = frame_failure(error.what());
+    kind = kFailure;
+    payload = failure_payload(error.what());
   } catch (const std::bad_alloc&) {
     _exit(3);  // read by the parent as out of memory
   } catch (const std::exception& error) {
-    answer = frame_failure(std::string("the image library failed (") + error.what() + ")");
+    kind = kFailure;
+    payload = failure_payload(std::string("the image library failed (") + error.what() + ")");
   }
-  write_all(fd, answer);
+  write_all(fd, frame_header(kind, payload.size()));
+  write_all(fd, payload);
   _exit(0);
 }
 
@@ -145,9 +161,7 @@ bool can_decode_in_child() {
 std::string frame_result(const std::string& result) { return frame(kResult, result); }
 
 std::string frame_failure(const std::string& message) {
-  std::string line = message.substr(0, std::min(message.find('\n'), kMaxMessageBytes));
-  if (line.empty()) line = "the decoding failed, and gave no reason";
-  return frame(kFailure, line);
+  return frame(kFailure, failure_payload(message));
 }
 
 std::string unframe_answer(const std::string& answer, const std::string& path) {

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "box_shrink.h"
 #include "decode_process.h"
 #include "error.h"
 #include "image_formats.h"
 #include "image_stream.h"
+#include "png_reader.h"
 #include "pnm_reader.h"
 #include "vips_library.h"
 
@@ -152,6 +154,11 @@ void to_srgb_bytes(VipsImage* decoded, VipsImageRef& out, const std::string& pat
           : vips().vips_cast_uchar(srgb.get(), scaled.out(), nullptr);
   if (failed != 0 || vips().vips_image_get_bands(scaled.get()) < 3) fail_colours(path, format);
   const bool alpha = has_alpha_band(decoded);
+  // Bands that are already the colour and the opacity, in order, are passed on as they are.
+  if (vips().vips_image_get_bands(scaled.get()) == (alpha ? 4 : 3)) {
+    if (vips().vips_copy(scaled.get(), out.out(), nullptr) != 0) fail_damaged(path, format);
+    return;
+  }
   if (vips().vips_extract_band(scaled.get(), alpha ? bytes.out() : out.out(), 0, "n", 3, nullptr) !=
       0) {
     fail_damaged(path, format);
@@ -393,6 +400,15 @@ bool looks_binary(const std::string& bytes) { return bytes.find('\0') < kSniffed
 
 // Decodes the image in this process, whatever its format.
 Image decode_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
+  // A plain PNG needs no libvips.
+  if (std::optional<Image> png =
+          read_plain_png(bytes, options.max_pixels, [&options](int width, int height) {
+            int box_width = 0, box_height = 0;
+            target_box(options, width, height, box_width, box_height);
+            return box_factor(width, height, box_width, box_height);
+          })) {
+    return std::move(*png);
+  }
   switch (image_format(bytes)) {
     case ImageFormat::kNetpbm:
       return read_netpbm(bytes, path, options);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "error.h"
 
@@ -48,7 +49,7 @@ std::size_t image_stream_bytes(std::int64_t pixels) {
   return kHeaderBytes + static_cast<std::size_t>(pixels) * (2 * sizeof(float) + 3);
 }
 
-std::string image_to_stream(const Image& image) {
+std::string image_to_stream(Image image) {
   std::string out;
   const std::size_t pixels = image.luminance.size();
   out.reserve(kHeaderBytes + pixels * (2 * sizeof(float)) + image.rgb.size());
@@ -57,8 +58,11 @@ std::string image_to_stream(const Image& image) {
   put_int(out, static_cast<std::uint32_t>(image.height));
   out += image.rgb.empty() ? '\0' : '\1';
   put_int(out, static_cast<std::uint32_t>(image.frames));
+  // Each plane is freed once copied: the image and its stream are never both whole.
   out.append(reinterpret_cast<const char*>(image.luminance.data()), pixels * sizeof(float));
+  std::vector<float>().swap(image.luminance);
   out.append(reinterpret_cast<const char*>(image.alpha.data()), pixels * sizeof(float));
+  std::vector<float>().swap(image.alpha);
   out.append(reinterpret_cast<const char*>(image.rgb.data()), image.rgb.size());
   return out;
 }

@@ -14,8 +14,8 @@ namespace portrait {
 std::size_t image_stream_bytes(std::int64_t pixels);
 
 // The stream's version, the image's size and frames, then its lightness, opacity and colour
-// (when known), in that order.
-std::string image_to_stream(const Image& image);
+// (when known), in that order. The image is taken, and each of its planes freed once copied.
+std::string image_to_stream(Image image);
 
 // The image a stream holds. Throws PortraitError, naming path, for a stream that is cut short,
 // too long or damaged: no pixels, a side over four times kMaxImageSide, more pixels than

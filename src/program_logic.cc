@@ -20,7 +20,17 @@ const char* opening_template = "";
 const char* joint_literal = "";
 int tail_key;
 
-time_t time(time_t*) { return clock_value; }
+// Called at the logic's first reading of the clock in a run, when set.
+void (*at_first_clock)() = nullptr;
+bool clock_read = false;  // whether the run has read the clock
+
+time_t time(time_t*) {
+  if (!clock_read) {
+    clock_read = true;
+    if (at_first_clock) at_first_clock();
+  }
+  return clock_value;
+}
 int puts(const char* text) {
   printed += text;
   printed += '\n';
@@ -97,6 +107,7 @@ void clear_dirty_bytes() {
   l::source_cursor = l::picture_end = l::output_cursor = l::picture_begin = nullptr;
   l::text_key = l::line_start = l::in_literal = l::fill_counter = 0;
   logic_platform::printed.clear();
+  logic_platform::clock_read = false;
 }
 
 // Number of bytes append_text keeps of `text`; the kept bytes are left at the
@@ -217,11 +228,88 @@ ProgramRun run_program_logic(const BuiltInTexts& texts, long clock) {
   return run;
 }
 
+namespace {
+
+// Every piece of the logic's state, as it was where a run first read the clock: the bytes of
+// each buffer a run may write (those clear_dirty_bytes clears), the cursors and the numbers.
+struct StateAtClock {
+  std::string source, output, x, f;
+  char *source_cursor = nullptr, *picture_end = nullptr, *output_cursor = nullptr,
+       *picture_begin = nullptr;
+  int text_key = 0, line_start = 0, in_literal = 0, fill_counter = 0;
+};
+StateAtClock state_at_clock;
+
+// Keeps the logic's state in state_at_clock.
+void keep_state() {
+  StateAtClock& kept = state_at_clock;
+  kept.source.assign(l::source_buffer, dirty.source);
+  kept.output.assign(l::output_buffer, dirty.output);
+  kept.x.assign(l::x, dirty.x);
+  kept.f.assign(l::f, dirty.f);
+  kept.source_cursor = l::source_cursor;
+  kept.picture_end = l::picture_end;
+  kept.output_cursor = l::output_cursor;
+  kept.picture_begin = l::picture_begin;
+  kept.text_key = l::text_key;
+  kept.line_start = l::line_start;
+  kept.in_literal = l::in_literal;
+  kept.fill_counter = l::fill_counter;
+}
+
+// Sets the logic's state to the one in state_at_clock.
+void restore_state() {
+  const StateAtClock& kept = state_at_clock;
+  std::memcpy(l::source_buffer, kept.source.data(), kept.source.size());
+  std::memcpy(l::output_buffer, kept.output.data(), kept.output.size());
+  std::memcpy(l::x, kept.x.data(), kept.x.size());
+  std::memcpy(l::f, kept.f.data(), kept.f.size());
+  l::source_cursor = kept.source_cursor;
+  l::picture_end = kept.picture_end;
+  l::output_cursor = kept.output_cursor;
+  l::picture_begin = kept.picture_begin;
+  l::text_key = kept.text_key;
+  l::line_start = kept.line_start;
+  l::in_literal = kept.in_literal;
+  l::fill_counter = kept.fill_counter;
+}
+
+// Leaves the clock's reading as it is in a plain run when it goes.
+struct AtFirstClock {
+  explicit AtFirstClock(void (*call)()) { logic_platform::at_first_clock = call; }
+  ~AtFirstClock() { logic_platform::at_first_clock = nullptr; }
+};
+
+// Runs main at `clock` from the state kept at the first reading of the clock in a run of the
+// same texts: main is given empty texts, so that it assembles nothing, and where it first
+// reads the clock its whole state is set to the kept one; from there the logic's own code runs
+// as it does on the whole texts. False when main did not read the clock.
+bool run_main_from_kept_state(const BuiltInTexts& texts, const KeptLengths& kept, long clock) {
+  clear_dirty_bytes();
+  dirty = {kept.text(), kept.rendered + 3, texts.x.size(), texts.f.size()};
+  logic_platform::opening_template = "";
+  logic_platform::joint_literal = "";
+  logic_platform::tail_key = texts.tail_key;
+  logic_platform::clock_value = clock;
+  const AtFirstClock restore(restore_state);
+  l::run_main();
+  return logic_platform::clock_read;
+}
+
+}  // namespace
+
 void run_program_logic_at_clocks(const BuiltInTexts& texts, long first_clock, long end_clock,
                                  const PrintedAtClock& visit) {
   const KeptLengths kept = measure_texts(texts);
+  // The logic reads the clock only through time(), so until it first does its state is the
+  // same at every clock value: the first run keeps it there, and the others start from it.
+  bool state_kept = false;
   for (long clock = first_clock; clock < end_clock; ++clock) {
-    run_main_once(texts, kept, clock);
+    if (!state_kept || !run_main_from_kept_state(texts, kept, clock)) {
+      const AtFirstClock keep(keep_state);
+      run_main_once(texts, kept, clock);
+      state_kept = logic_platform::clock_read;
+    }
     visit(clock, logic_platform::printed);
   }
 }

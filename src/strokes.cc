@@ -24,9 +24,8 @@ struct CellSplit {
   long counted = 0;  // length * repeat
   int cells = 0;
   std::vector<long> starts;  // cells + 1 entries, the last `counted`
-
-  // The part the counted pixel `at` falls in.
-  int part_of(long at) const { return static_cast<int>(at * cells / counted); }
+  // Per pixel, the parts its first and its last counted pixel fall in.
+  std::vector<int> first_part, last_part;
   // Counted pixels of part `cell`.
   long size_of(int cell) const { return starts[cell + 1] - starts[cell]; }
 };
@@ -46,6 +45,14 @@ CellSplit split_cells(int length, int cells, long least) {
   split.cells = cells;
   split.starts.resize(static_cast<std::size_t>(cells) + 1);
   for (int c = 0; c <= cells; ++c) split.starts[c] = (c * split.counted + cells - 1) / cells;
+  split.first_part.resize(static_cast<std::size_t>(std::max(length, 0)));
+  split.last_part.resize(split.first_part.size());
+  for (int pixel = 0, part = 0; pixel < length; ++pixel) {
+    while (split.starts[part + 1] <= pixel * split.repeat) ++part;
+    split.first_part[pixel] = part;
+    while (split.starts[part + 1] <= (pixel + 1) * split.repeat - 1) ++part;
+    split.last_part[pixel] = part;
+  }
   return split;
 }
 
@@ -53,9 +60,14 @@ CellSplit split_cells(int length, int cells, long least) {
 template <typename Visit>
 void for_each_part(const CellSplit& split, int start, int end, Visit visit) {
   const long from = start * split.repeat, to = end * split.repeat;
-  for (int part = split.part_of(from); part < split.cells && split.starts[part] < to; ++part) {
+  for (int part = split.first_part[start]; part < split.cells && split.starts[part] < to; ++part) {
     visit(part, std::min(to, split.starts[part + 1]) - std::max(from, split.starts[part]));
   }
+}
+
+// The lowest bit set in `bits`, which is not 0.
+inline std::size_t lowest_bit(unsigned bits) {
+  return static_cast<std::size_t>(__builtin_ctz(bits));
 }
 
 // A label other than a cell's majority that crosses the cell as a stroke does: it takes the
@@ -65,6 +77,39 @@ struct StrokeCandidate {
   std::uint8_t label;
   double share;  // of the cell it covers
 };
+
+// A label's bit in a pixel column's run that reaches a row of cells.
+struct ColumnLabels {
+  int row, x;
+  unsigned labels;
+};
+
+// For each run of each pixel column, an entry for each row of cells `down` it reaches: by row
+// of cells, then pixel column, then run. The cost is that of the runs and the rows they cross.
+std::vector<ColumnLabels> column_labels_by_row(const LabelRuns& runs, const CellSplit& down,
+                                               int rows) {
+  std::vector<std::size_t> count(static_cast<std::size_t>(rows) + 1, 0);
+  // The rows of cells a run reaches: those its counted pixel rows fall in.
+  auto rows_of = [&](const LabelRun& run) {
+    const int first = down.first_part[run.start];
+    const int last = std::min(rows - 1, down.last_part[run.end - 1]);
+    return std::make_pair(first, last);
+  };
+  for (const LabelRun& run : runs.columns) {
+    const auto [first, last] = rows_of(run);
+    for (int r = first; r <= last; ++r) ++count[static_cast<std::size_t>(r) + 1];
+  }
+  for (std::size_t r = 1; r < count.size(); ++r) count[r] += count[r - 1];
+  std::vector<ColumnLabels> entries(count.back());
+  for (int x = 0; x < runs.width; ++x) {
+    for (std::size_t i = runs.column_starts[x]; i < runs.column_starts[x + 1]; ++i) {
+      const LabelRun& run = runs.columns[i];
+      const auto [first, last] = rows_of(run);
+      for (int r = first; r <= last; ++r) entries[count[r]++] = {r, x, 1u << run.label};
+    }
+  }
+  return entries;
+}
 
 }  // namespace
 
@@ -80,16 +125,17 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
   // The pass of the pixel row a label was last seen in a cell in, so a row counts it once.
   std::vector<long> seen(columns * n, -1);
   long pass = 0;
-  // Per pixel column, its first run that reaches the row of cells at hand or below.
-  std::vector<std::size_t> next_run(runs.column_starts.begin(), runs.column_starts.end() - 1);
+  const std::vector<ColumnLabels> band_columns = column_labels_by_row(runs, down, rows);
+  std::size_t next_column = 0;  // the first entry of band_columns for the row of cells at hand
   std::vector<std::uint8_t> majority(cells, 0);
   std::vector<long> kept(n, 0), total(n, 0);
   std::vector<StrokeCandidate> candidates;
 
+  // Per cell of the row of cells at hand, a bit for each label but the ground that reaches it:
+  // only those labels' counts are read, and cleared for the next row.
+  std::vector<unsigned> present_in(static_cast<std::size_t>(columns), 0);
+
   for (int r = 0; r < rows; ++r) {
-    std::fill(cover.begin(), cover.end(), 0);
-    std::fill(row_hits.begin(), row_hits.end(), 0);
-    std::fill(column_hits.begin(), column_hits.end(), 0);
     const long top = down.starts[r], bottom = down.starts[r + 1];
     // The pixel rows the row of cells counts, each for the counted rows it has in it.
     for (long y = top / down.repeat; y * down.repeat < bottom; ++y) {
@@ -100,6 +146,7 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
         const std::size_t k = run->label;
         for_each_part(across, run->start, run->end, [&](int column, long length) {
           const std::size_t at = static_cast<std::size_t>(column) * n + k;
+          present_in[column] |= 1u << k;
           cover[at] += length * repeats;
           if (seen[at] != pass) {
             seen[at] = pass;
@@ -109,43 +156,72 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
       }
     }
     // The labels each pixel column has in the row of cells.
-    for (int x = 0; x < runs.width; ++x) {
-      const std::size_t end = runs.column_starts[x + 1];
-      std::size_t& first = next_run[x];
-      while (first < end && runs.columns[first].end * down.repeat <= top) ++first;
+    for (std::size_t& i = next_column; i < band_columns.size() && band_columns[i].row == r;) {
+      const int x = band_columns[i].x;
       unsigned present = 0;
-      for (std::size_t i = first; i < end && runs.columns[i].start * down.repeat < bottom; ++i) {
-        present |= 1u << runs.columns[i].label;
+      for (; i < band_columns.size() && band_columns[i].row == r && band_columns[i].x == x; ++i) {
+        present |= band_columns[i].labels;
       }
-      if (present == 0) continue;
       for_each_part(across, x, x + 1, [&](int column, long repeats) {
-        for (std::size_t k = 1; k < n; ++k) {
-          if (present >> k & 1) column_hits[static_cast<std::size_t>(column) * n + k] += repeats;
+        present_in[column] |= present;
+        for (unsigned bits = present; bits != 0; bits &= bits - 1) {
+          column_hits[static_cast<std::size_t>(column) * n + lowest_bit(bits)] += repeats;
         }
       });
     }
     // The ground covers what the runs leave of each cell. The label covering most of each
-    // cell, how much of each label is kept so, and the labels that cross a cell as a stroke.
+    // cell (the first of the largest, the ground before the others), how much of each label is
+    // kept so, and the labels that cross a cell as a stroke.
     const double height = static_cast<double>(down.size_of(r));
     for (int c = 0; c < columns; ++c) {
       const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
-      long* here = &cover[static_cast<std::size_t>(c) * n];
+      const unsigned present = present_in[c];
+      present_in[c] = 0;
       const long area = across.size_of(c) * down.size_of(r);
-      here[0] = area;
-      for (std::size_t k = 1; k < n; ++k) here[0] -= here[k];
-      majority[cell] = static_cast<std::uint8_t>(std::max_element(here, here + n) - here);
-      kept[majority[cell]] += here[majority[cell]];
-      for (std::size_t k = 0; k < n; ++k) total[k] += here[k];
-      if (area <= 0) continue;
-      const double width = static_cast<double>(across.size_of(c));
-      for (std::size_t k = 1; k < n; ++k) {
-        if (k == majority[cell]) continue;
+      if (present == 0) {
+        majority[cell] = 0;
+        kept[0] += area;
+        total[0] += area;
+        continue;
+      }
+      const long* here = &cover[static_cast<std::size_t>(c) * n];
+      // One label over the whole cell: it is the majority, and no other crosses it.
+      if ((present & (present - 1)) == 0 && area > 0 && here[lowest_bit(present)] == area) {
+        const std::size_t k = lowest_bit(present);
         const std::size_t at = static_cast<std::size_t>(c) * n + k;
-        const double share = here[k] / (width * height);
-        const double span = std::max(row_hits[at] / height, column_hits[at] / width);
-        if (share >= kStrokeCover && span >= kStrokeSpan) {
-          candidates.push_back({cell, static_cast<std::uint8_t>(k), share});
+        majority[cell] = static_cast<std::uint8_t>(k);
+        kept[k] += area;
+        total[k] += area;
+        cover[at] = row_hits[at] = column_hits[at] = 0;
+        continue;
+      }
+      long ground = area;
+      for (unsigned bits = present; bits != 0; bits &= bits - 1) ground -= here[lowest_bit(bits)];
+      std::size_t most = 0;
+      long most_cover = ground;
+      for (unsigned bits = present; bits != 0; bits &= bits - 1) {
+        const std::size_t k = lowest_bit(bits);
+        if (here[k] > most_cover) {
+          most = k;
+          most_cover = here[k];
         }
+        total[k] += here[k];
+      }
+      majority[cell] = static_cast<std::uint8_t>(most);
+      kept[most] += most_cover;
+      total[0] += ground;
+      const double width = static_cast<double>(across.size_of(c));
+      for (unsigned bits = present; bits != 0; bits &= bits - 1) {
+        const std::size_t k = lowest_bit(bits);
+        const std::size_t at = static_cast<std::size_t>(c) * n + k;
+        if (k != most && area > 0) {
+          const double share = here[k] / (width * height);
+          const double span = std::max(row_hits[at] / height, column_hits[at] / width);
+          if (share >= kStrokeCover && span >= kStrokeSpan) {
+            candidates.push_back({cell, static_cast<std::uint8_t>(k), share});
+          }
+        }
+        cover[at] = row_hits[at] = column_hits[at] = 0;
       }
     }
   }

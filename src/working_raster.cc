@@ -34,6 +34,38 @@ class ColourMemo {
   std::vector<Entry> entries_;
 };
 
+// The L*a*b* colours of the linear-light colours seen lately: an averaged raster of a drawing
+// repeats the averages of its flat areas exactly.
+class LinearColourMemo {
+ public:
+  LinearColourMemo() : entries_(kSize) {}
+
+  // The L*a*b* colour of linear light rgb, converted the first time it is seen here.
+  Lab get(const double rgb[3]) {
+    std::uint64_t bits[3];
+    std::memcpy(bits, rgb, sizeof bits);
+    const std::uint64_t mixed = (bits[0] * 0x9E3779B97F4A7C15ull) ^
+                                (bits[1] * 0xC2B2AE3D27D4EB4Full) ^
+                                (bits[2] * 0x165667B19E3779F9ull);
+    Entry& entry = entries_[(mixed ^ (mixed >> 29)) & (kSize - 1)];
+    if (!entry.used || std::memcmp(entry.bits, bits, sizeof bits) != 0) {
+      std::memcpy(entry.bits, bits, sizeof bits);
+      entry.used = true;
+      entry.colour = lab_from_linear(rgb[0], rgb[1], rgb[2]);
+    }
+    return entry.colour;
+  }
+
+ private:
+  static constexpr std::size_t kSize = std::size_t{1} << 12;
+  struct Entry {
+    std::uint64_t bits[3] = {0, 0, 0};
+    bool used = false;
+    Lab colour;
+  };
+  std::vector<Entry> entries_;
+};
+
 // The image pixel for pixel: each colour converted once.
 Raster pixel_for_pixel(const Image& image) {
   Raster raster;
@@ -98,20 +130,28 @@ Raster working_raster(const Image& image, int most_width) {
   std::vector<float> weights(count, 0.0f);
   const double across = static_cast<double>(raster.width) / image.width;
   const double down = static_cast<double>(raster.height) / image.height;
+  // The raster column each image column falls in.
+  std::vector<int> raster_x(static_cast<std::size_t>(image.width));
+  for (int x = 0; x < image.width; ++x) {
+    raster_x[x] = std::min(raster.width - 1, static_cast<int>((x + 0.5) * across));
+  }
   for (int y = 0; y < image.height; ++y) {
     const int ry = std::min(raster.height - 1, static_cast<int>((y + 0.5) * down));
     for (int x = 0; x < image.width; ++x) {
-      const int rx = std::min(raster.width - 1, static_cast<int>((x + 0.5) * across));
+      const int rx = raster_x[x];
       const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
       const std::size_t r = static_cast<std::size_t>(ry) * raster.width + rx;
+      weights[r] += 1;
+      const double opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
+      // A wholly transparent pixel adds nothing but its weight (the sums are never -0).
+      if (opacity <= 0) continue;
       double rgb[3];
       light(i, rgb);
-      const double opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
       for (int k = 0; k < 3; ++k) sums[4 * r + k] += rgb[k] * opacity;
       sums[4 * r + 3] += opacity;
-      weights[r] += 1;
     }
   }
+  LinearColourMemo memo;
   for (int ry = 0; ry < raster.height; ++ry) {
     for (int rx = 0; rx < raster.width; ++rx) {
       const std::size_t r = static_cast<std::size_t>(ry) * raster.width + rx;
@@ -127,7 +167,7 @@ Raster working_raster(const Image& image, int most_width) {
         light(i, rgb);
         opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
       }
-      raster.colour[r] = lab_from_linear(rgb[0], rgb[1], rgb[2]);
+      raster.colour[r] = memo.get(rgb);
       raster.alpha[r] = static_cast<float>(opacity);
     }
   }

@@ -392,8 +392,9 @@ std::string objects_loaded_for(const std::string& path) {
   return run(command).out;
 }
 
-// libvips is started only for images, and its HEIF/AVIF module, which brings libheif and its
-// codecs, only for images that may be HEIF or AVIF.
+// libvips is started only for images that need it (not for a plain 8-bit PNG, which libpng
+// reads), and its HEIF/AVIF module, which brings libheif and its codecs, only for images that
+// may be HEIF or AVIF.
 TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
   const sp::Scratch scratch("vips");
   const std::string dir = scratch.path();
@@ -404,13 +405,16 @@ TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
     const bool inside = i % 32 >= 8 && i % 32 < 24 && i / 32 >= 8 && i / 32 < 24;
     square.samples.insert(square.samples.end(), 3, inside ? 20 : 250);
   }
+  TestPixels square16 = square;
+  square16.sixteen_bits = true;
   const struct {
     const char* name;
     std::string bytes;
     bool libvips, heif;
   } cases[] = {
       {"hourglass.txt", read_file(kPicture), false, false},
-      {"square.png", encode_image(square, ".png"), true, false},
+      {"square.png", encode_image(square, ".png"), false, false},
+      {"square-16-bit.png", encode_image(square16, ".png"), true, false},
       {"square.jpg", encode_image(square, ".jpg"), true, false},
       {"square.avif", encode_image(square, ".avif"), true, true},
   };
