@@ -101,7 +101,8 @@ TEST(Photo, TellsAPhotoFromDrawnArt) {
 // The photo drawn by its tones at this width, as the builder draws it.
 Picture drawn_photo(const Image& image, int columns, double code_bias = 0) {
   const Raster raster = working_raster(image, image.width);
-  const GreyMap tones = photo_tones(raster, columns);
+  const GreyMap tones =
+      photo_tones(raster, photo_local_contrast(raster, find_ground(raster), columns));
   const LightnessSampler sampler = prepare_lightness(tones_image(tones), {});
   Levels levels = compute_levels(sampler, columns);
   levels.low += code_bias * (levels.high - levels.low);
