@@ -31,7 +31,7 @@ struct OwnedImage {
 
 }  // namespace
 
-GreyMap equalise_locally(const GreyMap& map, double shrink, const LocalEqualisation& how) {
+GreyMap equalise_locally(const GreyMap& map, const LocalEqualisation& how) {
   GreyMap out;
   if (map.width <= 0 || map.height <= 0) return out;
   const VipsLibrary& vips = vips_library();
@@ -40,17 +40,11 @@ GreyMap equalise_locally(const GreyMap& map, double shrink, const LocalEqualisat
     const float value = map.values[i] > 0 ? std::min(map.values[i], 1.0f) : 0.0f;
     levels[i] = static_cast<std::uint8_t>(std::lround(value * 255));
   }
-  OwnedImage in{vips};
-  in.image = vips.vips_image_new_from_memory(levels.data(), levels.size(), map.width, map.height, 1,
-                                             VIPS_FORMAT_UCHAR);
-  if (!in.image) fail(vips, "wrap the lightness");
-  OwnedImage shrunk{vips};
-  const double factor = std::max(1.0, shrink);
-  if (vips.vips_shrink(in.image, &shrunk.image, factor, factor, nullptr) != 0) {
-    fail(vips, "shrink the lightness");
-  }
-  const int width = vips.vips_image_get_width(shrunk.image);
-  const int height = vips.vips_image_get_height(shrunk.image);
+  OwnedImage map_image{vips};
+  map_image.image = vips.vips_image_new_from_memory(levels.data(), levels.size(), map.width,
+                                                    map.height, 1, VIPS_FORMAT_UCHAR);
+  if (!map_image.image) fail(vips, "wrap the lightness");
+  const int width = map.width, height = map.height;
   const int window =
       std::max(1, static_cast<int>(std::lround(std::min(width, height) * how.window_share)));
   out.width = width;
@@ -62,13 +56,13 @@ GreyMap equalise_locally(const GreyMap& map, double shrink, const LocalEqualisat
   for (int turned = 0; turned < 2; ++turned) {
     OwnedImage source{vips};
     if (turned) {
-      if (vips.vips_invert(shrunk.image, &source.image, nullptr) != 0) {
+      if (vips.vips_invert(map_image.image, &source.image, nullptr) != 0) {
         fail(vips, "turn the lightness over");
       }
     }
     OwnedImage equalised{vips};
-    if (vips.vips_hist_local(turned ? source.image : shrunk.image, &equalised.image, window, window,
-                             "max_slope", how.max_slope, nullptr) != 0) {
+    if (vips.vips_hist_local(turned ? source.image : map_image.image, &equalised.image, window,
+                             window, "max_slope", how.max_slope, nullptr) != 0) {
       fail(vips, "equalise the lightness");
     }
     std::size_t size = 0;

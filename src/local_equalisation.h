@@ -9,7 +9,7 @@
 
 namespace portrait {
 
-// How equalise_locally works: the window's side as a share of the shrunk map's shorter side (a
+// How equalise_locally works: the window's side as a share of the map's shorter side (a
 // third: the viewer's eye weighs a face's parts against the face and what is just around it),
 // and how much steeper than an even spread a level's mapping may climb (libvips' max_slope:
 // 1 gives about the map back; larger values give more contrast, and more noise).
@@ -18,12 +18,11 @@ struct LocalEqualisation {
   int max_slope = 8;
 };
 
-// The map shrunk by `shrink` each way (averaged in boxes; 1 keeps it), in 256 levels, then each
-// value mapped to the share of the window around it below it and half the share at it, by
-// vips_hist_local with a clipped histogram, of the map and of the map turned over. A map of one
-// value stays near it, and light and dark are treated alike. Throws PortraitError when libvips
-// cannot be loaded or fails.
-GreyMap equalise_locally(const GreyMap& map, double shrink, const LocalEqualisation& how = {});
+// The map in 256 levels, each value mapped to the share of the window around it below it and half
+// the share at it, by vips_hist_local with a clipped histogram, of the map and of the map turned
+// over. A map of one value stays near it, and light and dark are treated alike. Throws
+// PortraitError when libvips cannot be loaded or fails.
+GreyMap equalise_locally(const GreyMap& map, const LocalEqualisation& how = {});
 
 }  // namespace portrait
 

@@ -35,29 +35,21 @@ bool have_libvips() {
   }
 }
 
-TEST(LocalEqualisation, KeepsAMapOfOneValueAndShrinksByTheFactorGiven) {
+TEST(LocalEqualisation, KeepsAMapOfOneValue) {
   if (!have_libvips()) GTEST_SKIP() << "libvips cannot be loaded";
   const struct {
-    const char* name;
     float value;
     int width, height;
-    double shrink;
-    int shrunk_width, shrunk_height;
-  } cases[] = {
-      {"dark, kept at its size", 0.3f, 60, 40, 1, 60, 40},
-      {"light, shrunk by four", 0.8f, 240, 160, 4, 60, 40},
-      {"a shrink under one keeps the size", 0.5f, 60, 40, 0.5, 60, 40},
-  };
+  } cases[] = {{0.3f, 60, 40}, {0.8f, 40, 60}, {0.02f, 80, 80}, {1.0f, 50, 50}};
   for (const auto& c : cases) {
     const GreyMap out =
-        equalise_locally(map_of(c.width, c.height, [&c](int, int) { return c.value; }), c.shrink);
-    EXPECT_EQ(out.width, c.shrunk_width) << c.name;
-    EXPECT_EQ(out.height, c.shrunk_height) << c.name;
-    ASSERT_EQ(out.values.size(), static_cast<std::size_t>(c.shrunk_width) * c.shrunk_height)
-        << c.name;
-    for (float value : out.values) ASSERT_NEAR(value, c.value, 0.05) << c.name;
+        equalise_locally(map_of(c.width, c.height, [&c](int, int) { return c.value; }));
+    EXPECT_EQ(out.width, c.width);
+    EXPECT_EQ(out.height, c.height);
+    ASSERT_EQ(out.values.size(), static_cast<std::size_t>(c.width) * c.height);
+    for (float value : out.values) ASSERT_NEAR(value, c.value, 0.05) << c.value;
   }
-  EXPECT_TRUE(equalise_locally(GreyMap{}, 1).values.empty());
+  EXPECT_TRUE(equalise_locally(GreyMap{}).values.empty());
 }
 
 TEST(LocalEqualisation, GivesFaintDetailContrastInShadowAndInLight) {
@@ -71,7 +63,7 @@ TEST(LocalEqualisation, GivesFaintDetailContrastInShadowAndInLight) {
     const float base = x < 60 ? 0.10f : 0.80f;
     return dark_square(x, y) ? base : base + 0.06f;
   });
-  const GreyMap out = equalise_locally(map, 1);
+  const GreyMap out = equalise_locally(map);
   ASSERT_EQ(out.values.size(), map.values.size());
   for (int y = 3; y < 60; y += 6) {
     for (int x = 3; x + 6 < 120; x += 6) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,10 @@ constexpr double kMostCommonShare = 0.4;
 constexpr std::size_t kColoursSampled = 1 << 15;
 // Of the tones: how much is the photo's own lightness, the rest its local contrast.
 constexpr float kOwnLightness = 0.5f;
+// Cells of the widest picture across each pixel of the map a photo's local contrast is found
+// in: the lightness smoothed so texture does not break it into specks, and few pixels for
+// libvips to equalise, at about a pixel per cell of the width a photo is drawn at.
+constexpr double kCellsPerContrastPixel = 2;
 // The fewest pixels across a photo's shorter side: a strip or an icon is no photo.
 constexpr int kLeastPhotoSide = 16;
 // Runs of code shorter than this become fill; fill shorter than this between code, code.
@@ -72,6 +77,29 @@ float sampled(const GreyMap& map, int x, int y, int width, int height) {
   return top + fy * (bottom - top);
 }
 
+// The map shrunk `factor` times each way (at least to a pixel), each value the mean of the
+// values whose box it covers.
+GreyMap shrunk(const GreyMap& map, double factor) {
+  if (factor <= 1) return map;
+  GreyMap out;
+  out.width = std::max(1, static_cast<int>(std::lround(map.width / factor)));
+  out.height = std::max(1, static_cast<int>(std::lround(map.height / factor)));
+  out.values.assign(static_cast<std::size_t>(out.width) * out.height, 0.0f);
+  std::vector<int> column_of(static_cast<std::size_t>(map.width));
+  for (int x = 0; x < map.width; ++x) column_of[x] = x * out.width / map.width;
+  std::vector<float> counts(out.values.size(), 0.0f);
+  for (int y = 0; y < map.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y * out.height / map.height) * out.width;
+    const float* values = &map.values[static_cast<std::size_t>(y) * map.width];
+    for (int x = 0; x < map.width; ++x) {
+      out.values[row + column_of[x]] += values[x];
+      counts[row + column_of[x]] += 1;
+    }
+  }
+  for (std::size_t i = 0; i < out.values.size(); ++i) out.values[i] /= counts[i];
+  return out;
+}
+
 // The raster's lightness, 0..1.
 GreyMap lightness_of(const Raster& raster) {
   GreyMap lightness;
@@ -108,7 +136,7 @@ bool is_photo(const Raster& raster, const Ground& ground) {
 GreyMap photo_local_contrast(const Raster& raster, const Ground& ground, int widest_columns) {
   if (!is_photo(raster, ground)) return {};
   const double cell = static_cast<double>(raster.width) / std::max(1, widest_columns);
-  return equalise_locally(lightness_of(raster), cell);
+  return equalise_locally(shrunk(lightness_of(raster), cell * kCellsPerContrastPixel));
 }
 
 GreyMap photo_tones(const Raster& raster, const GreyMap& local_contrast) {
