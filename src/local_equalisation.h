@@ -10,11 +10,12 @@
 namespace portrait {
 
 // How equalise_locally works: the window's side as a share of the map's shorter side (a
-// third: the viewer's eye weighs a face's parts against the face and what is just around it),
+// quarter: a part is weighed against what is around it, as six tiles each blended with its
+// neighbours weighed it),
 // and how much steeper than an even spread a level's mapping may climb (libvips' max_slope:
 // 1 gives about the map back; larger values give more contrast, and more noise).
 struct LocalEqualisation {
-  double window_share = 1.0 / 3;
+  double window_share = 1.0 / 4;
   int max_slope = 8;
 };
 
