@@ -468,6 +468,10 @@ void check_something_visible(const Image& image, const std::string& path) {
 
 GreyMap photo_local_contrast(const Image& image, const FitOptions& options) {
   if (options.cells.has_levels || options.cells.invert) return {};
+  // A photo is opaque: an image that is not needs no raster to say it is no photo.
+  for (float alpha : image.alpha) {
+    if (alpha < 1.0f) return {};
+  }
   // The raster and ground the figure is prepared in (see prepare_figure).
   const int widest_columns = widest_columns_drawn(options);
   const Raster raster = working_raster(
