@@ -35,7 +35,7 @@ bool have_libvips() {
   }
 }
 
-TEST(LocalEqualisation, KeepsAMapOfOneValue) {
+TEST(LocalEqualisation, KeepsAMapWithoutContrastToGive) {
   if (!have_libvips()) GTEST_SKIP() << "libvips cannot be loaded";
   const struct {
     float value;
@@ -50,6 +50,13 @@ TEST(LocalEqualisation, KeepsAMapOfOneValue) {
     for (float value : out.values) ASSERT_NEAR(value, c.value, 0.05) << c.value;
   }
   EXPECT_TRUE(equalise_locally(GreyMap{}).values.empty());
+  // At a slope of one no level may climb faster than an even spread: a gradient stays itself.
+  const GreyMap gradient = map_of(64, 64, [](int x, int) { return x / 63.0f; });
+  const GreyMap out = equalise_locally(gradient, {1.0 / 4, 1});
+  ASSERT_EQ(out.values.size(), gradient.values.size());
+  for (std::size_t i = 0; i < out.values.size(); ++i) {
+    ASSERT_NEAR(out.values[i], gradient.values[i], 0.05) << "at " << i;
+  }
 }
 
 TEST(LocalEqualisation, GivesFaintDetailContrastInShadowAndInLight) {
