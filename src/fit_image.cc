@@ -70,6 +70,11 @@ constexpr int kPlateMargin = 2;
 // width is larger still at every wider one, so the search goes no wider.
 constexpr std::size_t kMostCellsSearched = 65536;
 
+// The widest picture the search draws.
+int widest_columns_drawn(const FitOptions& options) {
+  return options.columns > 0 ? options.columns : options.max_columns;
+}
+
 // The image's pictures, each drawn once: at a width, in a way of holding, and, drawn by
 // lightness, with the code level moved `code_bias` of the way towards the fill level.
 class Drawings {
@@ -88,7 +93,7 @@ class Drawings {
       likeness_ = prepare_likeness(figure_);
       // A photo has no one ground: it is drawn by its tones instead of as a figure.
       if (is_photo(figure_.raster, figure_.ground)) {
-        const GreyMap tones = photo_tones(figure_.raster, widest_columns);
+        const GreyMap tones = photo_tones(figure_.raster, image.plane);
         lightness_ = prepare_lightness(tones_image(tones), cells);
         photo_ = true;
         photo_width_ = tones.width;
@@ -244,8 +249,7 @@ class ImageFit {
         least_(least_code_cells(logic)),
         least_text_(least_program_text(logic)),
         readings_(logic),
-        drawings_(image, options.cells, typical_code_cells(least_),
-                  options.columns > 0 ? options.columns : options.max_columns),
+        drawings_(image, options.cells, typical_code_cells(least_), widest_columns_drawn(options)),
         limit_(std::max(1, options.max_columns)) {}
 
   // The picture at the width the user gave, the first way of holding that holds.
@@ -546,6 +550,19 @@ void check_something_visible(const Image& image, const std::string& path) {
 }
 
 }  // namespace
+
+GreyMap photo_local_contrast(const Image& image, const FitOptions& options) {
+  if (options.cells.has_levels || options.cells.invert) return {};
+  // A photo is opaque: an image that is not needs no raster to say it is no photo.
+  for (float alpha : image.alpha) {
+    if (alpha < 1.0f) return {};
+  }
+  // The raster and ground the figure is prepared in (see prepare_figure).
+  const int widest_columns = widest_columns_drawn(options);
+  const Raster raster = working_raster(
+      image, kWorkingPixelsPerCell * std::max({1, kPreferredColumns, widest_columns}));
+  return photo_local_contrast(raster, find_ground(raster), widest_columns);
+}
 
 FittedImage fit_image(const Image& image, const std::string& path, const ReadableLogic& logic,
                       const FitOptions& options, const LayoutOptions& layout) {

@@ -46,6 +46,12 @@ std::string width_in_words(const FittedImage& fitted);
 // when it did nothing.
 std::string describe_holding(const FittedImage& fitted, const std::string& path);
 
+// What fit_image draws a photo by, computed where the image is decoded (it loads libvips): the
+// image's lightness with local contrast (see photo_local_contrast in photo.h) at the size
+// fit_image will find its figure at with these options, to be the image's plane. Empty when the
+// image is no photo, or is drawn by levels or inverted.
+GreyMap photo_local_contrast(const Image& image, const FitOptions& options);
+
 // Finds the narrowest width at which the image's picture holds the program, 80 columns or
 // fewer wherever it can and at most the limit, then a wider one up to the limit when it looks
 // more like the image (see choose_width), and lays the program out in it. Without levels
@@ -55,7 +61,8 @@ std::string describe_holding(const FittedImage& fitted, const std::string& path)
 // When the picture as drawn does not hold the program up to the limit, it tries, in turn, its
 // strokes a cell thicker, its enclosed interiors filled with code (each at 80 columns first),
 // and last, as it changes the look most, the picture cut out of a plate of code. `path` names
-// the image in error messages.
+// the image in error messages. A photo is drawn by its plane when it has one (see
+// photo_local_contrast), else by its own lightness.
 FittedImage fit_image(const Image& image, const std::string& path, const ReadableLogic& logic,
                       const FitOptions& options, const LayoutOptions& layout = {});
 

@@ -8,6 +8,12 @@
 
 namespace portrait {
 
+// A grey map: width * height values in 0..1, row by row.
+struct GreyMap {
+  int width = 0, height = 0;
+  std::vector<float> values;
+};
+
 // Pixels in row-major order, width * height entries in each vector.
 // luminance: 0 = black .. 1 = white, as perceived (see luminance_from_rgb16).
 // alpha: 0 = transparent .. 1 = opaque; colour is not premultiplied by alpha.
@@ -20,6 +26,9 @@ struct Image {
   std::vector<float> alpha;
   std::vector<std::uint8_t> rgb;
   int frames = 1;  // frames or pages the file holds; the pixels are the first's
+  // Optional: what the reader's after_decoding gave where the image was decoded (for a photo,
+  // its lightness with local contrast, see photo.h); empty when it gave nothing.
+  GreyMap plane;
 };
 
 // Largest image the readers accept, checked before any pixel memory is allocated.

@@ -448,12 +448,20 @@ Image read_image(const std::string& bytes, const std::string& path, const ReadOp
     throw PortraitError(printable(path) + ": the file is empty; give an image (" +
                         kReadableFormats + ") or a text picture");
   }
-  if (has_pnm_magic(bytes)) return read_netpbm(bytes, path, options);
-  if (!can_decode_in_child()) return decode_image(bytes, path, options);
+  // The image and its plane, decoded in this process.
+  const auto decoded = [&] {
+    Image image = has_pnm_magic(bytes) ? read_netpbm(bytes, path, options)
+                                       : decode_image(bytes, path, options);
+    if (options.after_decoding) image.plane = options.after_decoding(image);
+    return image;
+  };
+  // A netpbm image needs no libvips, nor a child, unless its plane may.
+  if (has_pnm_magic(bytes) && !options.after_decoding) return read_netpbm(bytes, path, options);
+  if (!can_decode_in_child()) return decoded();
   DecodeLimits limits;
   limits.max_answer_bytes = image_stream_bytes(options.max_pixels);
   const std::string stream =
-      run_decode_process([&] { return image_to_stream(decode_image(bytes, path, options)); }, path,
+      run_decode_process([&] { return image_to_stream(decoded()); }, path,
                          looks_like_svg(bytes) ? "the SVG" : "the image", limits);
   return image_from_stream(stream, path, options.max_pixels);
 }

@@ -3,6 +3,7 @@
 #define PORTRAIT_IMAGE_READER_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "image.h"
@@ -19,6 +20,9 @@ struct ReadOptions {
   // image's own size.
   int width = 0, height = 0;
   std::int64_t max_pixels = kDefaultMaxPixels;
+  // Run on the decoded image where it was decoded, in the decoding child when there is one (so
+  // it may use libvips): what it gives becomes the image's plane. Unset: no plane.
+  std::function<GreyMap(const Image&)> after_decoding;
 };
 
 // Whether the bytes are for the image reader rather than the text-picture reader: an image in

@@ -11,9 +11,11 @@ namespace portrait {
 namespace {
 
 // The stream's version, then width, height (4 bytes each, least significant first), whether the
-// colour is known and the frames the file holds (4 bytes).
-constexpr char kStreamVersion = '\2';
+// colour is known and the frames the file holds (4 bytes). After the image's planes come the
+// optional plane's width and height (4 bytes each, both 0 when there is none) and its values.
+constexpr char kStreamVersion = '\3';
 constexpr std::size_t kHeaderBytes = 14;
+constexpr std::size_t kPlaneHeaderBytes = 8;
 
 void put_int(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
@@ -46,13 +48,16 @@ void get_fractions(const std::string& in, std::size_t at, std::size_t count,
 }  // namespace
 
 std::size_t image_stream_bytes(std::int64_t pixels) {
-  return kHeaderBytes + static_cast<std::size_t>(pixels) * (2 * sizeof(float) + 3);
+  // The optional plane has at most the image's pixels.
+  return kHeaderBytes + kPlaneHeaderBytes +
+         static_cast<std::size_t>(pixels) * (3 * sizeof(float) + 3);
 }
 
 std::string image_to_stream(Image image) {
   std::string out;
   const std::size_t pixels = image.luminance.size();
-  out.reserve(kHeaderBytes + pixels * (2 * sizeof(float)) + image.rgb.size());
+  out.reserve(kHeaderBytes + pixels * (2 * sizeof(float)) + image.rgb.size() + kPlaneHeaderBytes +
+              image.plane.values.size() * sizeof(float));
   out += kStreamVersion;
   put_int(out, static_cast<std::uint32_t>(image.width));
   put_int(out, static_cast<std::uint32_t>(image.height));
@@ -64,6 +69,12 @@ std::string image_to_stream(Image image) {
   out.append(reinterpret_cast<const char*>(image.alpha.data()), pixels * sizeof(float));
   std::vector<float>().swap(image.alpha);
   out.append(reinterpret_cast<const char*>(image.rgb.data()), image.rgb.size());
+  std::vector<std::uint8_t>().swap(image.rgb);
+  const bool plane = !image.plane.values.empty();
+  put_int(out, static_cast<std::uint32_t>(plane ? image.plane.width : 0));
+  put_int(out, static_cast<std::uint32_t>(plane ? image.plane.height : 0));
+  out.append(reinterpret_cast<const char*>(image.plane.values.data()),
+             image.plane.values.size() * sizeof(float));
   return out;
 }
 
@@ -86,8 +97,18 @@ Image image_from_stream(const std::string& stream, const std::string& path,
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   const std::size_t pixels = std::size_t{width} * height;
-  const std::size_t expected =
+  const std::size_t planes =
       kHeaderBytes + pixels * 2 * sizeof(float) + (colour == '\1' ? 3 * pixels : 0);
+  if (stream.size() < planes + kPlaneHeaderBytes) fail_stream(path, "cut short");
+  const std::uint32_t plane_width = get_int(stream, planes),
+                      plane_height = get_int(stream, planes + 4);
+  if ((plane_width == 0) != (plane_height == 0) ||
+      std::uint64_t{plane_width} * plane_height > pixels) {
+    fail_stream(path, "with a plane out of bounds (" + std::to_string(plane_width) + "x" +
+                          std::to_string(plane_height) + ")");
+  }
+  const std::size_t plane_pixels = std::size_t{plane_width} * plane_height;
+  const std::size_t expected = planes + kPlaneHeaderBytes + plane_pixels * sizeof(float);
   if (stream.size() < expected) fail_stream(path, "cut short");
   if (stream.size() > expected) fail_stream(path, "longer than its size");
   get_fractions(stream, kHeaderBytes, pixels, image.luminance, path);
@@ -96,6 +117,11 @@ Image image_from_stream(const std::string& stream, const std::string& path,
     const auto* rgb = reinterpret_cast<const std::uint8_t*>(stream.data()) + kHeaderBytes +
                       pixels * 2 * sizeof(float);
     image.rgb.assign(rgb, rgb + 3 * pixels);
+  }
+  if (plane_pixels > 0) {
+    image.plane.width = static_cast<int>(plane_width);
+    image.plane.height = static_cast<int>(plane_height);
+    get_fractions(stream, planes + kPlaneHeaderBytes, plane_pixels, image.plane.values, path);
   }
   return image;
 }

@@ -14,12 +14,13 @@ namespace portrait {
 std::size_t image_stream_bytes(std::int64_t pixels);
 
 // The stream's version, the image's size and frames, then its lightness, opacity and colour
-// (when known), in that order. The image is taken, and each of its planes freed once copied.
+// (when known), in that order, and last its optional plane (see Image::plane), when it has one. The
+// image is taken, and each of its planes freed once copied.
 std::string image_to_stream(Image image);
 
 // The image a stream holds. Throws PortraitError, naming path, for a stream that is cut short,
 // too long or damaged: no pixels, a side over four times kMaxImageSide, more pixels than
-// max_pixels, a sample outside 0..1, another version.
+// max_pixels, a sample outside 0..1, a plane of more pixels than the image, another version.
 Image image_from_stream(const std::string& stream, const std::string& path,
                         std::int64_t max_pixels);
 

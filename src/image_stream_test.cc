@@ -10,7 +10,7 @@
 namespace portrait {
 namespace {
 
-// A 3x2 image whose samples differ, with or without its colour.
+// A 3x2 image whose samples differ, with or without its colour; with it, a plane of 2x1.
 Image small_image(bool with_colour) {
   Image image;
   image.width = 3;
@@ -19,6 +19,7 @@ Image small_image(bool with_colour) {
   image.alpha = {1.0f, 0.5f, 0.0f, 1.0f, 0.25f, 0.75f};
   if (with_colour) {
     for (int i = 0; i < 18; ++i) image.rgb.push_back(static_cast<std::uint8_t>(i * 14));
+    image.plane = {2, 1, {0.125f, 0.875f}};
   }
   image.frames = with_colour ? 3 : 1;
   return image;
@@ -36,6 +37,9 @@ TEST(ImageStream, GivesBackTheImageItWasMadeFrom) {
     EXPECT_EQ(back.alpha, image.alpha);
     EXPECT_EQ(back.rgb, image.rgb);
     EXPECT_EQ(back.frames, image.frames);
+    EXPECT_EQ(back.plane.width, image.plane.width);
+    EXPECT_EQ(back.plane.height, image.plane.height);
+    EXPECT_EQ(back.plane.values, image.plane.values);
   }
 }
 
@@ -46,7 +50,15 @@ TEST(ImageStream, RefusesADamagedStream) {
     std::memcpy(&damaged[14 + 4 * index], &value, 4);
     return damaged;
   };
+  // The plane's width, height and first value, after the image's 6 pixels of 11 bytes.
+  const std::size_t plane = 14 + 6 * 11;
   std::string no_width = good, bad_flag = good, old_version = good, no_frames = good;
+  std::string wide_plane = good, flat_plane = good;
+  wide_plane[plane] = 7;
+  flat_plane[plane + 4] = 0;
+  std::string bright_plane = good;
+  const float over_one = 1.5f;
+  std::memcpy(&bright_plane[plane + 8], &over_one, 4);
   no_width[1] = 0;
   bad_flag[9] = 7;
   old_version[0] = 1;
@@ -68,6 +80,9 @@ TEST(ImageStream, RefusesADamagedStream) {
       {"no frames", no_frames, 100, "with a frame count out of bounds"},
       {"lightness over 1", with_float(2, 2.0f), 100, "with a sample outside 0..1"},
       {"opacity not a number", with_float(7, std::nanf("")), 100, "with a sample outside 0..1"},
+      {"a plane larger than the image", wide_plane, 100, "with a plane out of bounds (7x1)"},
+      {"a plane of no rows", flat_plane, 100, "with a plane out of bounds (2x0)"},
+      {"a plane's value over 1", bright_plane, 100, "with a sample outside 0..1"},
   };
   for (const auto& c : cases) {
     try {

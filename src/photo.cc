@@ -19,6 +19,10 @@ constexpr double kMostCommonShare = 0.4;
 constexpr std::size_t kColoursSampled = 1 << 15;
 // Of the tones: how much is the photo's own lightness, the rest its local contrast.
 constexpr float kOwnLightness = 0.5f;
+// Cells of the widest picture across each pixel of the map a photo's local contrast is found
+// in: the lightness smoothed so texture does not break it into specks, and few pixels for
+// libvips to equalise, at about a pixel per cell of the width a photo is drawn at.
+constexpr double kCellsPerContrastPixel = 2;
 // The fewest pixels across a photo's shorter side: a strip or an icon is no photo.
 constexpr int kLeastPhotoSide = 16;
 // Runs of code shorter than this become fill; fill shorter than this between code, code.
@@ -54,38 +58,57 @@ double commonest_colours_share(const Raster& raster) {
   return static_cast<double>(covered) / static_cast<double>(sampled);
 }
 
-// Each value of a line of `count` values, `step` apart, replaced by the mean of those within
-// `radius` of it, the line's ends extended: a running sum, whatever the radius.
-void box_blur_line(float* values, int count, std::size_t step, int radius,
-                   std::vector<float>& line) {
-  line.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) line[i] = values[i * step];
-  auto value = [&](int i) { return line[std::clamp(i, 0, count - 1)]; };
-  double sum = 0;
-  for (int i = -radius; i <= radius; ++i) sum += value(i);
-  const double width = 2.0 * radius + 1;
-  for (int i = 0; i < count; ++i) {
-    values[i * step] = static_cast<float>(sum / width);
-    sum += value(i + radius + 1) - value(i - radius);
-  }
+// The map's value at (x, y) of a map `width` x `height` covering the same picture, between its
+// four nearest values.
+float sampled(const GreyMap& map, int x, int y, int width, int height) {
+  const auto position = [](int at, int from, int to) {
+    return std::clamp((at + 0.5) * to / from - 0.5, 0.0, to - 1.0);
+  };
+  const double px = position(x, width, map.width), py = position(y, height, map.height);
+  const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
+  const int x1 = std::min(x0 + 1, map.width - 1), y1 = std::min(y0 + 1, map.height - 1);
+  const auto at = [&map](int column, int row) {
+    return map.values[static_cast<std::size_t>(row) * map.width + column];
+  };
+  const float fx = static_cast<float>(px - x0), fy = static_cast<float>(py - y0);
+  const float top = at(x0, y0) + fx * (at(x1, y0) - at(x0, y0));
+  const float bottom = at(x0, y1) + fx * (at(x1, y1) - at(x0, y1));
+  return top + fy * (bottom - top);
 }
 
-// The map smoothed over about `sigma` pixels: a box blur across and down, twice, close to a
-// Gaussian of that spread.
-GreyMap blurred(GreyMap map, double sigma) {
-  const int radius = static_cast<int>(std::lround(sigma * 0.85));
-  if (radius < 1 || map.width <= 0 || map.height <= 0) return map;
-  std::vector<float> line;
-  const std::size_t width = static_cast<std::size_t>(map.width);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int y = 0; y < map.height; ++y) {
-      box_blur_line(&map.values[y * width], map.width, 1, radius, line);
-    }
+// The map shrunk `factor` times each way (at least to a pixel), each value the mean of the
+// values whose box it covers.
+GreyMap shrunk(const GreyMap& map, double factor) {
+  if (factor <= 1) return map;
+  GreyMap out;
+  out.width = std::max(1, static_cast<int>(std::lround(map.width / factor)));
+  out.height = std::max(1, static_cast<int>(std::lround(map.height / factor)));
+  out.values.assign(static_cast<std::size_t>(out.width) * out.height, 0.0f);
+  std::vector<int> column_of(static_cast<std::size_t>(map.width));
+  for (int x = 0; x < map.width; ++x) column_of[x] = x * out.width / map.width;
+  std::vector<float> counts(out.values.size(), 0.0f);
+  for (int y = 0; y < map.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y * out.height / map.height) * out.width;
+    const float* values = &map.values[static_cast<std::size_t>(y) * map.width];
     for (int x = 0; x < map.width; ++x) {
-      box_blur_line(&map.values[x], map.height, width, radius, line);
+      out.values[row + column_of[x]] += values[x];
+      counts[row + column_of[x]] += 1;
     }
   }
-  return map;
+  for (std::size_t i = 0; i < out.values.size(); ++i) out.values[i] /= counts[i];
+  return out;
+}
+
+// The raster's lightness, 0..1.
+GreyMap lightness_of(const Raster& raster) {
+  GreyMap lightness;
+  lightness.width = raster.width;
+  lightness.height = raster.height;
+  lightness.values.resize(raster.colour.size());
+  for (std::size_t i = 0; i < raster.colour.size(); ++i) {
+    lightness.values[i] = std::clamp(raster.colour[i].l / 100, 0.0f, 1.0f);
+  }
+  return lightness;
 }
 
 // Calls visit(kind, start, end) for each run of cells of one kind in the row, left to right.
@@ -109,18 +132,25 @@ bool is_photo(const Raster& raster, const Ground& ground) {
   return commonest_colours_share(raster) < kMostCommonShare;
 }
 
-GreyMap photo_tones(const Raster& raster, int widest_columns) {
-  GreyMap lightness;
-  lightness.width = raster.width;
-  lightness.height = raster.height;
-  lightness.values.resize(raster.colour.size());
-  for (std::size_t i = 0; i < raster.colour.size(); ++i) {
-    lightness.values[i] = std::clamp(raster.colour[i].l / 100, 0.0f, 1.0f);
-  }
+GreyMap photo_local_contrast(const Raster& raster, const Ground& ground, int widest_columns) {
+  if (!is_photo(raster, ground)) return {};
   const double cell = static_cast<double>(raster.width) / std::max(1, widest_columns);
-  GreyMap tones = equalise_locally(blurred(lightness, cell));
-  for (std::size_t i = 0; i < tones.values.size(); ++i) {
-    tones.values[i] = kOwnLightness * lightness.values[i] + (1 - kOwnLightness) * tones.values[i];
+  return equalise_locally(shrunk(lightness_of(raster), cell * kCellsPerContrastPixel));
+}
+
+GreyMap photo_tones(const Raster& raster, const GreyMap& local_contrast) {
+  GreyMap tones = lightness_of(raster);
+  if (local_contrast.values.empty() ||
+      local_contrast.values.size() !=
+          static_cast<std::size_t>(local_contrast.width) * local_contrast.height) {
+    return tones;
+  }
+  for (int y = 0; y < tones.height; ++y) {
+    for (int x = 0; x < tones.width; ++x) {
+      float& tone = tones.values[static_cast<std::size_t>(y) * tones.width + x];
+      tone = kOwnLightness * tone +
+             (1 - kOwnLightness) * sampled(local_contrast, x, y, tones.width, tones.height);
+    }
   }
   return tones;
 }

@@ -7,7 +7,7 @@
 #include "ground.h"
 #include "image.h"
 #include "levels.h"
-#include "local_contrast.h"
+#include "local_equalisation.h"
 #include "picture.h"
 #include "working_raster.h"
 
@@ -19,11 +19,17 @@ namespace portrait {
 // which repeat exactly (its eight commonest colours cover under two fifths of it).
 bool is_photo(const Raster& raster, const Ground& ground);
 
-// The photo's tones, 0 dark .. 1 light: its lightness smoothed over about a cell of a picture
-// `widest_columns` wide, so texture does not break it into specks, then given local contrast
-// (see equalise_locally) half and half with its own lightness, so its features keep their
-// light and dark wherever they are lit and its lit and shaded parts stay apart.
-GreyMap photo_tones(const Raster& raster, int widest_columns);
+// A photo's lightness with local contrast, what photo_tones draws it by: its lightness shrunk
+// to about a pixel per cell of a picture `widest_columns` wide, so texture does not break it
+// into specks, then equalised locally by libvips (see equalise_locally), so its features keep
+// their light and dark wherever they are lit. It loads libvips: the builder computes it where
+// the image is decoded. Empty when the raster is not a photo (see is_photo).
+GreyMap photo_local_contrast(const Raster& raster, const Ground& ground, int widest_columns);
+
+// The photo's tones, 0 dark .. 1 light, at the raster's size: its own lightness half and half
+// with its local contrast (photo_local_contrast's map, of any size, sampled smoothly), so its
+// lit and shaded parts stay apart. Without local contrast (an empty map), its own lightness.
+GreyMap photo_tones(const Raster& raster, const GreyMap& local_contrast);
 
 // The tones as an opaque grey image, to be drawn by levels.
 Image tones_image(const GreyMap& tones);

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "ground.h"
 #include "levels.h"
 #include "painted_image_for_tests.h"
+#include "vips_library.h"
 #include "working_raster.h"
 
 namespace portrait {
@@ -101,7 +103,8 @@ TEST(Photo, TellsAPhotoFromDrawnArt) {
 // The photo drawn by its tones at this width, as the builder draws it.
 Picture drawn_photo(const Image& image, int columns, double code_bias = 0) {
   const Raster raster = working_raster(image, image.width);
-  const GreyMap tones = photo_tones(raster, columns);
+  const GreyMap tones =
+      photo_tones(raster, photo_local_contrast(raster, find_ground(raster), columns));
   const LightnessSampler sampler = prepare_lightness(tones_image(tones), {});
   Levels levels = compute_levels(sampler, columns);
   levels.low += code_bias * (levels.high - levels.low);
@@ -119,6 +122,12 @@ Cell cell_over(const Picture& picture, int columns, int x, int y) {
 }
 
 TEST(Photo, DrawsTheLightBlankTheDarkCodeAndKeepsAFacesFeatures) {
+  // The local contrast is libvips', which this test binary may load.
+  try {
+    vips_library();
+  } catch (const PortraitError&) {
+    GTEST_SKIP() << "libvips cannot be loaded";
+  }
   const int columns = 80;
   for (double bias : {0.0, 0.5}) {
     const Picture picture = drawn_photo(photo_image(), columns, bias);

@@ -22,6 +22,12 @@ ReadOptions decode_box(const std::string& contents, const PortraitOptions& optio
   read.width = (looks_like_svg(contents) ? kVectorPixelsPerCell : kWorkingPixelsPerCell) * widest;
   read.height = 4 * read.width;
   read.max_pixels = options.max_pixels;
+  // A photo's local contrast is found where libvips may be loaded.
+  if (!options.fit.cells.has_levels && !options.fit.cells.invert) {
+    read.after_decoding = [fit = options.fit](const Image& image) {
+      return photo_local_contrast(image, fit);
+    };
+  }
   return read;
 }
 

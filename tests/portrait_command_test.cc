@@ -1687,3 +1687,47 @@ TEST(Command, AWordmarksProgramReadsAsItsWord) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// A photo's local contrast is libvips', found in the child that decodes it: a plain PNG photo,
+// which libpng decodes, starts libvips in that child alone, never in the builder itself (the
+// process that loaded the C library at its start; a forked child inherits it unlogged).
+TEST(Photos, GetTheirLocalContrastFromLibvipsInTheDecodingChild) {
+  sp::Scratch dir("photo-contrast-loads");
+  const int width = 240, height = 180;
+  auto grain = [](int x, int y) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return static_cast<int>((h ^ (h >> 15)) % 21) - 10;
+  };
+  // A lit wall darkening to the right, a dark door in its middle, with a camera's grain.
+  write_file_atomically(
+      dir.file("photo.png"), rgba_png(width, height, [&](int x, int y) {
+        const bool door = x > 90 && x < 150 && y > 40;
+        const int level = (door ? 40 : 230 - 80 * x / width) + grain(x, y);
+        const int v = std::max(0, std::min(255, level));
+        return std::array<int, 4>{v, std::max(0, std::min(255, v + grain(y, x) / 2)), v, 255};
+      }));
+  const std::map<std::string, std::string> processes =
+      objects_loaded_by_each_process(dir.path(), {dir.file("photo.png"), "-o", dir.file("p.cpp")});
+  int builders = 0, with_libvips = 0;
+  for (const auto& process : processes) {
+    const std::string& loaded = process.second;
+    const bool builder = loaded.find("file=libc.so.6") != std::string::npos;
+    const bool libvips = loaded.find("file=libvips.so") != std::string::npos;
+    builders += builder;
+    with_libvips += libvips;
+    EXPECT_FALSE(builder && libvips) << "the builder loaded libvips: " << loaded;
+  }
+  EXPECT_EQ(builders, 1);
+  EXPECT_EQ(with_libvips, 1) << "the decoding child did not find the photo's local contrast";
+  const Outcome verbose = portrait({dir.file("photo.png"), "--verbose", "-o", dir.file("p.cpp")});
+  ASSERT_EQ(verbose.exit_status, 0) << verbose.err;
+}
+
+}  // namespace
+}  // namespace portrait
