@@ -337,8 +337,24 @@ void see_enclosed_as_paper(ToneGrid& grid, const FigureTones& figure, bool light
     paper_like[i] = std::clamp((nearer - kLighterFrom) / (kLighterFully - kLighterFrom), 0.0, 1.0);
   }
   // The silhouette: from the ground and the edge through paper-like parts, which keep their tone.
-  std::vector<std::size_t> reached;
   const int width = grid.width, height = grid.height;
+  const auto ground = [&](int x, int y) {
+    return figure.cover[static_cast<std::size_t>(y) * width + x] < 0.5;
+  };
+  std::vector<std::size_t> reached;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * width + x;
+      if (paper_like[i] <= 0) continue;
+      if (ground(x, y)) {
+        paper_like[i] = 0;
+      } else if (x == 0 || y == 0 || x == width - 1 || y == height - 1 || ground(x - 1, y) ||
+                 ground(x + 1, y) || ground(x, y - 1) || ground(x, y + 1)) {
+        paper_like[i] = 0;
+        reached.push_back(i);
+      }
+    }
+  }
   const auto reach = [&](int x, int y) {
     const std::size_t i = static_cast<std::size_t>(y) * width + x;
     if (paper_like[i] > 0) {
@@ -346,17 +362,6 @@ void see_enclosed_as_paper(ToneGrid& grid, const FigureTones& figure, bool light
       reached.push_back(i);
     }
   };
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * width + x;
-      if (figure.cover[i] < 0.5) {
-        paper_like[i] = 0;
-        reached.push_back(i);
-      } else if (x == 0 || y == 0 || x == width - 1 || y == height - 1) {
-        reach(x, y);
-      }
-    }
-  }
   while (!reached.empty()) {
     const std::size_t i = reached.back();
     reached.pop_back();
