@@ -214,8 +214,9 @@ struct ToneGrid {
   std::vector<double> tone;
 };
 
-// How much lighter than the figure's typical tone a part inside it must be to start to look like
-// paper, and to look wholly like it (lightness, 0..1).
+// How much lighter than the figure's typical lightness (on a dark ground, darker) a part inside
+// it must be to start to look like paper, and to look wholly like it (lightness, 0..1): a white
+// house on a tan folder is about 0.25 lighter, the light and dark sides of a gradient less.
 constexpr double kLighterFrom = 0.1, kLighterFully = 0.25;
 
 // What a grid's figure looks like, sample by sample: how much of it is figure (0..1), the
