@@ -1,9 +1,11 @@
 #include "likeness.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 #include "cell_shape.h"
 
@@ -212,24 +214,74 @@ struct ToneGrid {
   std::vector<double> tone;
 };
 
-// The tones of a `width` x `height` image, `tone_of(pixel)` each, averaged onto the grid.
-template <typename ToneOf>
-ToneGrid averaged_tones(int width, int height, const ToneOf& tone_of) {
+// How much lighter than the figure's typical lightness (on a dark ground, darker) a part inside
+// it must be to start to look like paper, and to look wholly like it (lightness, 0..1): a white
+// house on a tan folder is about 0.25 lighter, the light and dark sides of a gradient less.
+constexpr double kLighterFrom = 0.1, kLighterFully = 0.25;
+
+// What a grid's figure looks like, sample by sample: how much of it is figure (0..1), the
+// figure's lightness there (0 black .. 1 white), and its tone where it looks like paper (see
+// see_enclosed_as_paper).
+struct FigureTones {
+  std::vector<double> cover, lightness, paper_tone;
+};
+
+// The tones of a `width` x `height` image, `tone_of(pixel)` each, averaged onto the grid, and
+// as many other channels, `channels_of(pixel, values)` writing `Channels` values for each,
+// averaged onto grids of the same size in `averaged`.
+template <std::size_t Channels, typename ToneOf, typename ChannelsOf>
+ToneGrid averaged_tones(int width, int height, const ToneOf& tone_of, const ChannelsOf& channels_of,
+                        std::array<std::vector<double>, Channels>* averaged) {
   ToneGrid grid;
   const double pixels = static_cast<double>(width) * height;
   const int step = std::max(1, static_cast<int>(std::ceil(std::sqrt(pixels / kMostSamples))));
   grid.width = (width + step - 1) / step;
   grid.height = (height + step - 1) / step;
   grid.tone.assign(static_cast<std::size_t>(grid.width) * grid.height, 0.0);
+  for (auto& channel : *averaged) channel.assign(grid.tone.size(), 0.0);
   std::vector<int> count(grid.tone.size(), 0);
+  double values[Channels > 0 ? Channels : 1];
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const std::size_t sample = static_cast<std::size_t>(y / step) * grid.width + x / step;
-      grid.tone[sample] += tone_of(static_cast<std::size_t>(y) * width + x);
+      const std::size_t pixel = static_cast<std::size_t>(y) * width + x;
+      grid.tone[sample] += tone_of(pixel);
+      if (Channels > 0) {
+        channels_of(pixel, values);
+        for (std::size_t c = 0; c < Channels; ++c) (*averaged)[c][sample] += values[c];
+      }
       ++count[sample];
     }
   }
-  for (std::size_t i = 0; i < grid.tone.size(); ++i) grid.tone[i] /= count[i];
+  for (std::size_t i = 0; i < grid.tone.size(); ++i) {
+    grid.tone[i] /= count[i];
+    for (auto& channel : *averaged) channel[i] /= count[i];
+  }
+  return grid;
+}
+
+// The tones of a `width` x `height` image, `tone_of(pixel)` each, averaged onto the grid.
+template <typename ToneOf>
+ToneGrid averaged_tones(int width, int height, const ToneOf& tone_of) {
+  std::array<std::vector<double>, 0> none;
+  return averaged_tones<0>(
+      width, height, tone_of, [](std::size_t, double*) {}, &none);
+}
+
+// The figure of an image on a transparent or coloured ground, `figure_of(pixel, values)`
+// writing for each pixel how much of it is figure, that times its lightness (0..1), and its
+// tone as paper-like, averaged onto the grid of its tones, `tone_of(pixel)` each.
+template <typename ToneOf, typename FigureOf>
+ToneGrid figure_tones(int width, int height, const ToneOf& tone_of, const FigureOf& figure_of,
+                      FigureTones* figure) {
+  std::array<std::vector<double>, 3> averaged;
+  ToneGrid grid = averaged_tones<3>(width, height, tone_of, figure_of, &averaged);
+  figure->cover = std::move(averaged[0]);
+  figure->lightness = std::move(averaged[1]);
+  figure->paper_tone = std::move(averaged[2]);
+  for (std::size_t i = 0; i < grid.tone.size(); ++i) {
+    figure->lightness[i] = figure->cover[i] > 0 ? figure->lightness[i] / figure->cover[i] : 1;
+  }
   return grid;
 }
 
@@ -252,6 +304,77 @@ double border_tone(const ToneGrid& grid) {
 bool all_near(const ToneGrid& grid, double tone) {
   return std::all_of(grid.tone.begin(), grid.tone.end(),
                      [&](double t) { return std::abs(t - tone) <= kContentTone; });
+}
+
+// The lightness of the figure that half of it (by cover) is at least as light as.
+double typical_lightness(const FigureTones& figure) {
+  constexpr int kBins = 256;
+  std::vector<double> bins(kBins, 0.0);
+  double total = 0;
+  for (std::size_t i = 0; i < figure.cover.size(); ++i) {
+    const int bin = std::clamp(static_cast<int>(figure.lightness[i] * kBins), 0, kBins - 1);
+    bins[bin] += figure.cover[i];
+    total += figure.cover[i];
+  }
+  double below = 0;
+  for (int bin = 0; bin < kBins; ++bin) {
+    below += bins[bin];
+    if (below >= total / 2) return (bin + 0.5) / kBins;
+  }
+  return 1;
+}
+
+// Sees the parts the figure encloses that are much nearer the paper than the figure's typical
+// tone (a light house on a darker folder; on a dark ground, a dark one) as a viewer does, as
+// paper-like, each the more the nearer: its tone goes to its paper_tone. Such a part that
+// reaches the ground or the grid's edge, even through other such parts, is the figure's
+// silhouette and keeps its tone. `lighter_is_paper` says which way the paper is.
+void see_enclosed_as_paper(ToneGrid& grid, const FigureTones& figure, bool lighter_is_paper) {
+  const double typical = typical_lightness(figure);
+  const std::size_t count = grid.tone.size();
+  std::vector<double> paper_like(count, 0.0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double nearer = (figure.lightness[i] - typical) * (lighter_is_paper ? 1 : -1);
+    paper_like[i] = std::clamp((nearer - kLighterFrom) / (kLighterFully - kLighterFrom), 0.0, 1.0);
+  }
+  // The silhouette: from the ground and the edge through paper-like parts, which keep their tone.
+  const int width = grid.width, height = grid.height;
+  const auto ground = [&](int x, int y) {
+    return figure.cover[static_cast<std::size_t>(y) * width + x] < 0.5;
+  };
+  std::vector<std::size_t> reached;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * width + x;
+      if (paper_like[i] <= 0) continue;
+      if (ground(x, y)) {
+        paper_like[i] = 0;
+      } else if (x == 0 || y == 0 || x == width - 1 || y == height - 1 || ground(x - 1, y) ||
+                 ground(x + 1, y) || ground(x, y - 1) || ground(x, y + 1)) {
+        paper_like[i] = 0;
+        reached.push_back(i);
+      }
+    }
+  }
+  const auto reach = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y) * width + x;
+    if (paper_like[i] > 0) {
+      paper_like[i] = 0;
+      reached.push_back(i);
+    }
+  };
+  while (!reached.empty()) {
+    const std::size_t i = reached.back();
+    reached.pop_back();
+    const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    if (x > 0) reach(x - 1, y);
+    if (x < width - 1) reach(x + 1, y);
+    if (y > 0) reach(x, y - 1);
+    if (y < height - 1) reach(x, y + 1);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    grid.tone[i] += paper_like[i] * (figure.paper_tone[i] - grid.tone[i]);
+  }
 }
 
 // The target of a grid of tones: its sums, and the box of the samples that are not `paper`
@@ -415,9 +538,26 @@ LikenessTarget prepare_likeness(const Image& image) {
     }
   }
   const double least_ink = border_alpha < 0.5 * static_cast<double>(border_pixels) ? kOpaqueInk : 0;
-  ToneGrid grid = averaged_tones(image.width, image.height, [&](std::size_t pixel) {
+  const auto tone_of = [&](std::size_t pixel) {
     return image.alpha[pixel] * (least_ink + (1 - least_ink) * (1.0 - image.luminance[pixel]));
-  });
+  };
+  ToneGrid grid;
+  if (least_ink > 0) {
+    // What the figure encloses much lighter than it is paper-like.
+    FigureTones tones;
+    grid = figure_tones(
+        image.width, image.height, tone_of,
+        [&](std::size_t pixel, double* values) {
+          const double alpha = image.alpha[pixel], lightness = image.luminance[pixel];
+          values[0] = alpha;
+          values[1] = alpha * lightness;
+          values[2] = alpha * (1.0 - lightness);
+        },
+        &tones);
+    see_enclosed_as_paper(grid, tones, true);
+  } else {
+    grid = averaged_tones(image.width, image.height, tone_of);
+  }
   // A border dark nearly all round is the ground: the image is taken in negative. (A figure
   // that reaches the border, as a trimmed one does, leaves gaps of paper in it.)
   long border_samples = 0, dark_samples = 0;
@@ -461,15 +601,31 @@ LikenessTarget prepare_likeness(const FigureSampler& figure) {
   }
   // The ground is paper. On a transparent ground what is opaque is ink however light, as the
   // figure is drawn; on a coloured one, the figure is as dark as it is far from the ground's
-  // colour.
-  const ToneGrid grid = averaged_tones(raster.width, raster.height, [&](std::size_t pixel) {
-    if (figure.ground_pixels[pixel]) return 0.0;
-    const Lab& colour = raster.colour[pixel];
-    if (ground.transparent) {
-      return raster.alpha[pixel] * (kOpaqueInk + (1 - kOpaqueInk) * (1.0 - colour.l / 100.0));
-    }
-    return std::min(1.0, colour_distance(colour, ground.colour) / kFarFromGround);
-  });
+  // colour. Either way what the figure encloses much nearer the paper than the figure is (a
+  // light house on a darker folder) is paper-like: on a transparent ground as dark as it is on
+  // white, on a coloured one paper.
+  FigureTones tones;
+  ToneGrid grid = figure_tones(
+      raster.width, raster.height,
+      [&](std::size_t pixel) {
+        if (figure.ground_pixels[pixel]) return 0.0;
+        const Lab& colour = raster.colour[pixel];
+        if (ground.transparent) {
+          return raster.alpha[pixel] * (kOpaqueInk + (1 - kOpaqueInk) * (1.0 - colour.l / 100.0));
+        }
+        return std::min(1.0, colour_distance(colour, ground.colour) / kFarFromGround);
+      },
+      [&](std::size_t pixel, double* values) {
+        const double cover = figure.ground_pixels[pixel] ? 0.0
+                             : ground.transparent        ? raster.alpha[pixel]
+                                                         : 1.0;
+        const double lightness = raster.colour[pixel].l / 100.0;
+        values[0] = cover;
+        values[1] = cover * lightness;
+        values[2] = ground.transparent ? cover * (1.0 - lightness) : 0.0;
+      },
+      &tones);
+  see_enclosed_as_paper(grid, tones, ground.transparent || ground.colour.l >= 50);
   return target_of(grid, 0, false, !ground.transparent && ground.colour.l < 50);
 }
 

@@ -19,8 +19,10 @@ namespace portrait {
 // that any rectangle's mean tone costs four look-ups, and the box of its content.
 //
 // The tone is the image's darkness on white paper; on a transparent ground (which is paper) what
-// is opaque is ink, at least half, however light, as the builder draws it; an image of one
-// tone all over is that tone. A viewer takes an
+// is opaque is ink, at least half, however light, as the builder draws it, but for a part the
+// figure encloses that is much lighter than the figure's typical tone (a light house on a
+// darker folder), which a viewer sees as paper-like; an image of one tone all over is that
+// tone. A viewer takes an
 // image's ground as the paper it is drawn on, so an opaque image with a dark border (light art
 // on a dark ground) is taken in negative, the ground's tone as paper: its light parts are the ink.
 struct LikenessTarget {
@@ -41,7 +43,10 @@ LikenessTarget prepare_likeness(const Image& image);
 // Prepares the image for scoring as the builder sees its figure on its ground: the ground is
 // paper, transparent or of any colour; on a transparent ground what is opaque is ink, at least
 // half, however light; on a coloured ground the figure is as dark as it is far from the
-// ground's colour. An image that is figure to its edges (a photo) is its darkness on white.
+// ground's colour. On either, a part the figure encloses that is much nearer the paper than the
+// figure's typical tone (lighter, or on a dark ground darker) is paper-like, the more the
+// nearer; a light part that reaches the ground is the silhouette and stays ink. An image that
+// is figure to its edges (a photo) is its darkness on white.
 LikenessTarget prepare_likeness(const FigureSampler& figure);
 
 struct SeenFrame;  // the image seen at one frame of cells (likeness.cc)

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "figure.h"
@@ -198,6 +200,122 @@ TEST(Likeness, PreparesALargeImageOnACoarserGrid) {
   EXPECT_GT(likeness(target,
                      cells(kColumns, kRows, [](double c, double r) { return fixture_ink(c, r); })),
             0.9);
+}
+
+}  // namespace
+}  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// Whether a point, in cells, lies in the folder: a square of 32 x 12 cells with paper around.
+bool in_folder(double column, double row) {
+  return column >= 4 && column < 36 && row >= 2 && row < 14;
+}
+
+// Whether a point, in cells, lies in the house inside the folder: a body 12 cells across and a
+// roof above it.
+bool in_house(double column, double row) {
+  const bool body = column >= 14 && column < 26 && row >= 8 && row < 12;
+  const bool roof = row >= 4 && row < 8 && std::abs(column - 20) <= (row - 4) * 2;
+  return body || roof;
+}
+
+// The folder painted in `folder`, its house in `house`, on `ground`.
+Image folder_image(Rgba folder, Rgba house, Rgba ground) {
+  return painted_image(kColumns * kAcross, kRows * kDown, [&](int x, int y) {
+    const double column = (x + 0.5) / kAcross, row = (y + 0.5) / kDown;
+    return !in_folder(column, row) ? ground : in_house(column, row) ? house : folder;
+  });
+}
+
+// The folder in code with its house in `house`.
+Picture folder_picture(Cell house) {
+  Picture picture = cells(kColumns, kRows, in_folder);
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      if (in_house(c + 0.5, r + 0.5)) picture.rows[r][c] = house;
+    }
+  }
+  return picture;
+}
+
+// A light house on a darker folder is seen as a viewer sees it, paper-like, whatever the ground:
+// the folder drawn with its house blank is more alike than with the house in code (a block) or
+// in fill (the same grey from a step away). On a dark ground the paper is dark, and so is the
+// house drawn blank.
+TEST(Likeness, SeesALightShapeInsideAFigureAsPaper) {
+  struct Colours {
+    std::string name;
+    Rgba folder, house, ground;
+  };
+  const std::vector<Colours> all = {
+      {"a white house on a tan folder on nothing", {210, 180, 140}, {250, 248, 240}, kClear},
+      {"a pale house on a blue folder on nothing", {60, 110, 190}, {200, 220, 245}, kClear},
+      {"a white house on a tan folder on pale green", {210, 180, 140}, kWhite, {190, 230, 190}},
+      {"a white house on a brown folder on white", {120, 80, 40}, kWhite, kWhite},
+      {"a dark red house on a pale yellow folder on navy",
+       {240, 230, 140},
+       {110, 20, 20},
+       {20, 20, 80}},
+  };
+  for (const Colours& colours : all) {
+    const Image image = folder_image(colours.folder, colours.house, colours.ground);
+    std::vector<std::pair<std::string, LikenessTarget>> targets = {
+        {"as its figure", prepare_likeness(prepare_figure(image, 400, 40, 40))}};
+    if (colours.ground.alpha == 0) targets.emplace_back("by lightness", prepare_likeness(image));
+    for (const auto& [how, target] : targets) {
+      const double blank = likeness(target, folder_picture(Cell::kBlank));
+      EXPECT_GT(blank, 0.7) << colours.name << ", " << how;
+      EXPECT_GT(blank, likeness(target, folder_picture(Cell::kCode)) + 0.1)
+          << colours.name << ", " << how;
+      EXPECT_GT(blank, likeness(target, folder_picture(Cell::kFill)) + 0.1)
+          << colours.name << ", " << how;
+    }
+  }
+}
+
+// A figure light all over is ink however light, and so is a light part of it that reaches the
+// ground, its silhouette: a white disc on nothing, and a white disc with a black one beside it,
+// are like their shapes in code and unlike their outlines alone.
+TEST(Likeness, KeepsALightFiguresSilhouetteAsInk) {
+  const auto in_disc = [](double column, double row) {
+    const double dx = (column - 14) / 10, dy = (row - kRows / 2.0) / 6;
+    return dx * dx + dy * dy <= 1;
+  };
+  const auto in_dark_disc = [](double column, double row) {
+    const double dx = (column - 30) / 6, dy = (row - kRows / 2.0) / 4;
+    return dx * dx + dy * dy <= 1;
+  };
+  const auto in_outline_of = [](const std::function<bool(double, double)>& in) {
+    return [in](double c, double r) {
+      return in(c, r) && !(in(c - 2, r) && in(c + 2, r) && in(c, r - 1) && in(c, r + 1));
+    };
+  };
+  struct Figure {
+    std::string name;
+    std::function<bool(double, double)> white, black;
+  };
+  const std::vector<Figure> figures = {
+      {"a white disc", in_disc, [](double, double) { return false; }},
+      {"a white disc beside a black one", in_disc, in_dark_disc},
+  };
+  for (const Figure& figure : figures) {
+    const Image image = painted_image(kColumns * kAcross, kRows * kDown, [&](int x, int y) {
+      const double column = (x + 0.5) / kAcross, row = (y + 0.5) / kDown;
+      return figure.black(column, row) ? kBlack : figure.white(column, row) ? kWhite : kClear;
+    });
+    const auto shape = [&](double c, double r) { return figure.white(c, r) || figure.black(c, r); };
+    const auto outline = [&](double c, double r) {
+      return in_outline_of(figure.white)(c, r) || figure.black(c, r);
+    };
+    for (const LikenessTarget& target :
+         {prepare_likeness(prepare_figure(image, 400, 40, 40)), prepare_likeness(image)}) {
+      const double alike = likeness(target, cells(kColumns, kRows, shape));
+      EXPECT_GT(alike, 0.8) << figure.name;
+      EXPECT_GT(alike, likeness(target, cells(kColumns, kRows, outline)) + 0.1) << figure.name;
+    }
+  }
 }
 
 }  // namespace

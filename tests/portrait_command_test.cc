@@ -1729,5 +1729,49 @@ TEST(Photos, GetTheirLocalContrastFromLibvipsInTheDecodingChild) {
   ASSERT_EQ(verbose.exit_status, 0) << verbose.err;
 }
 
+// The likeness sees a light shape a figure encloses as a viewer does.
+
+// A tan folder with a white house inside it, on nothing, is drawn with the house blank and
+// --verbose calls that alike; a white disc on nothing, a figure light all over, drawn in code,
+// is alike too.
+TEST(LikenessOfDetails, ALightHouseDrawnBlankInItsFolderIsAlike) {
+  const sp::Scratch dir("likeness-details");
+  const std::array<int, 4> none{0, 0, 0, 0}, tan{210, 180, 140, 255}, white{250, 248, 240, 255};
+  write_file_atomically(dir.file("folder.png"), rgba_png(320, 256, [&](int x, int y) {
+                          if (x < 32 || x >= 288 || y < 32 || y >= 224) return none;
+                          const bool body = x >= 104 && x < 216 && y >= 120 && y < 200;
+                          const bool roof =
+                              y >= 60 && y < 120 && std::abs(x - 160) < (y - 60) * 4 / 3;
+                          return body || roof ? white : tan;
+                        }));
+  write_file_atomically(dir.file("disc.png"), rgba_png(320, 256, [&](int x, int y) {
+                          return std::hypot((x - 160) / 120.0, (y - 128) / 108.0) < 1 ? white
+                                                                                      : none;
+                        }));
+  for (const char* name : {"folder.png", "disc.png"}) {
+    const Outcome made = portrait({dir.file(name), "--time", "2", "--verbose", "--preview"});
+    ASSERT_EQ(made.exit_status, 0) << name << ": " << made.err;
+    const std::size_t at = made.err.rfind("likeness ");
+    ASSERT_NE(at, std::string::npos) << made.err;
+    EXPECT_GE(std::stod(made.err.substr(at + 9)), 0.78) << name << ": " << made.err;
+    if (std::string(name) == "folder.png") {
+      // The house is blank: a row through its body has a run of blank cells in the code.
+      std::size_t widest_gap = 0;
+      for (std::size_t begin = 0, end; (end = made.out.find('\n', begin)) != std::string::npos;
+           begin = end + 1) {
+        const std::string row = made.out.substr(begin, end - begin);
+        const std::size_t first = row.find_first_not_of(' '), last = row.find_last_not_of(' ');
+        if (first == std::string::npos) continue;
+        std::size_t gap = 0;
+        for (std::size_t c = first; c <= last; ++c) {
+          gap = row[c] == ' ' ? gap + 1 : 0;
+          widest_gap = std::max(widest_gap, gap);
+        }
+      }
+      EXPECT_GE(widest_gap, 20u) << made.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace portrait
