@@ -15,6 +15,16 @@ struct Rgba {
 
 constexpr Rgba kWhite{255, 255, 255}, kBlack{0, 0, 0}, kClear{0, 0, 0, 0};
 
+// A little noise of -n..n for pixel (x, y), the same every run, as a camera's grain.
+inline int camera_grain(int x, int y, int n) {
+  std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<int>(h % static_cast<std::uint32_t>(2 * n + 1)) - n;
+}
+
 // An image whose pixel (x, y) is paint(x, y), with its colour, lightness and opacity filled in.
 inline Image painted_image(int width, int height, const std::function<Rgba(int x, int y)>& paint) {
   Image image;

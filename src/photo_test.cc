@@ -16,21 +16,11 @@
 namespace portrait {
 namespace {
 
-// A little noise of -n..n for pixel (x, y), the same every run, as a camera's grain.
-int grain(int x, int y, int n) {
-  std::uint32_t h =
-      static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return static_cast<int>(h % static_cast<std::uint32_t>(2 * n + 1)) - n;
-}
-
 // A grey of lightness `level`, with grain.
 Rgba grey(int level, int x, int y) {
   auto sample = [](int value) { return std::max(0, std::min(255, value)); };
-  const int v = level + grain(x, y, 10);
-  return {sample(v + grain(x + 7, y, 4)), sample(v), sample(v + grain(y, x + 3, 4))};
+  const int v = level + camera_grain(x, y, 10);
+  return {sample(v + camera_grain(x + 7, y, 4)), sample(v), sample(v + camera_grain(y, x + 3, 4))};
 }
 
 // A photo of a face: a lit wall (light, brighter to the top left) to the edges, with a dark post

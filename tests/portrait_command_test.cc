@@ -18,6 +18,7 @@
 
 #include "file_io.h"
 #include "image_writer_for_tests.h"
+#include "painted_image_for_tests.h"
 #include "process.h"
 #include "render_look.h"
 #include "render_svg.h"
@@ -1312,14 +1313,7 @@ TEST(CellAspect, SquareCellsDrawAboutTwiceTheRowsForTheColumns) {
 TEST(Photos, AreDrawnBlankWhereLightCodeWhereDarkAndFillBetween) {
   sp::Scratch dir("photos");
   const int width = 400, height = 300;
-  auto grain = [](int x, int y) {
-    std::uint32_t h =
-        static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return static_cast<int>(h % 21) - 10;
-  };
+  auto grain = [](int x, int y) { return camera_grain(x, y, 10); };
   // The part of the photo a column is in: 0 light, 1 middle, 2 dark; -1 the post.
   auto part = [&](int x) { return x < 2 ? -1 : x < width / 3 ? 0 : x < 2 * width / 3 ? 2 : 1; };
   write_file_atomically(
@@ -1697,13 +1691,7 @@ namespace {
 TEST(Photos, GetTheirLocalContrastFromLibvipsInTheDecodingChild) {
   sp::Scratch dir("photo-contrast-loads");
   const int width = 240, height = 180;
-  auto grain = [](int x, int y) {
-    std::uint32_t h =
-        static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    return static_cast<int>((h ^ (h >> 15)) % 21) - 10;
-  };
+  auto grain = [](int x, int y) { return camera_grain(x, y, 10); };
   // A lit wall darkening to the right, a dark door in its middle, with a camera's grain.
   write_file_atomically(
       dir.file("photo.png"), rgba_png(width, height, [&](int x, int y) {
