@@ -1,15 +1,14 @@
 #include "glyph_atlas.h"
 
-#include <dlfcn.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 
 #include "error.h"
+#include "loaded_library.h"
 
 namespace portrait {
 
@@ -27,40 +26,23 @@ struct FreetypeLibrary {
   decltype(&::FT_Render_Glyph) FT_Render_Glyph = nullptr;
 };
 
-FreetypeLibrary freetype;
-std::string freetype_failure;
-
-// Loads FreeType and looks its functions up, or leaves freetype_failure saying what to install.
-void load_freetype() {
-  void* handle = dlopen(PORTRAIT_FREETYPE_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
-  if (!handle) {
-    freetype_failure = std::string("cannot load FreeType (") + dlerror() +
-                       "); install it (Debian package libfreetype6) to render .png, or render "
-                       ".svg or .html";
-    return;
-  }
-#define PORTRAIT_FREETYPE_FUNCTION(name)                                                       \
-  freetype.name = reinterpret_cast<decltype(freetype.name)>(dlsym(handle, #name));             \
-  if (!freetype.name) {                                                                        \
-    freetype_failure = "FreeType lacks " #name "; reinstall it (Debian package libfreetype6)"; \
-    return;                                                                                    \
-  }
-  PORTRAIT_FREETYPE_FUNCTION(FT_Init_FreeType)
-  PORTRAIT_FREETYPE_FUNCTION(FT_Done_FreeType)
-  PORTRAIT_FREETYPE_FUNCTION(FT_New_Face)
-  PORTRAIT_FREETYPE_FUNCTION(FT_Done_Face)
-  PORTRAIT_FREETYPE_FUNCTION(FT_Set_Pixel_Sizes)
-  PORTRAIT_FREETYPE_FUNCTION(FT_Get_Char_Index)
-  PORTRAIT_FREETYPE_FUNCTION(FT_Load_Glyph)
-  PORTRAIT_FREETYPE_FUNCTION(FT_Render_Glyph)
-#undef PORTRAIT_FREETYPE_FUNCTION
-}
-
 // FreeType, loaded on the first call.
 const FreetypeLibrary& freetype_library() {
-  static std::once_flag once;
-  std::call_once(once, load_freetype);
-  if (!freetype_failure.empty()) throw PortraitError(freetype_failure);
+  static FreetypeLibrary freetype;
+  static const std::string failure = [] {
+    LoadedLibrary library = open_library(PORTRAIT_FREETYPE_LIBRARY, "FreeType", "libfreetype6",
+                                         "to render .png, or render .svg or .html");
+    bind_function(library, freetype.FT_Init_FreeType, "FT_Init_FreeType");
+    bind_function(library, freetype.FT_Done_FreeType, "FT_Done_FreeType");
+    bind_function(library, freetype.FT_New_Face, "FT_New_Face");
+    bind_function(library, freetype.FT_Done_Face, "FT_Done_Face");
+    bind_function(library, freetype.FT_Set_Pixel_Sizes, "FT_Set_Pixel_Sizes");
+    bind_function(library, freetype.FT_Get_Char_Index, "FT_Get_Char_Index");
+    bind_function(library, freetype.FT_Load_Glyph, "FT_Load_Glyph");
+    bind_function(library, freetype.FT_Render_Glyph, "FT_Render_Glyph");
+    return library.failure;
+  }();
+  if (!failure.empty()) throw PortraitError(failure);
   return freetype;
 }
 

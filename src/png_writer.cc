@@ -1,11 +1,9 @@
 #include "png_writer.h"
 
-#include <dlfcn.h>
 #include <zlib.h>
 
-#include <mutex>
-
 #include "error.h"
+#include "loaded_library.h"
 
 namespace portrait {
 
@@ -19,35 +17,19 @@ struct ZlibLibrary {
   decltype(&::crc32) crc32 = nullptr;
 };
 
-ZlibLibrary zlib;
-std::string zlib_failure;
-
-// Loads zlib and looks its functions up, or leaves zlib_failure saying what to install.
-void load_zlib() {
-  void* handle = dlopen(PORTRAIT_ZLIB_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
-  if (!handle) {
-    zlib_failure = std::string("cannot load zlib (") + dlerror() +
-                   "); install it (Debian package zlib1g) to render .png, or render .svg or .html";
-    return;
-  }
-#define PORTRAIT_ZLIB_FUNCTION(name)                                             \
-  zlib.name = reinterpret_cast<decltype(zlib.name)>(dlsym(handle, #name));       \
-  if (!zlib.name) {                                                              \
-    zlib_failure = "zlib lacks " #name "; reinstall it (Debian package zlib1g)"; \
-    return;                                                                      \
-  }
-  PORTRAIT_ZLIB_FUNCTION(deflateInit2_)
-  PORTRAIT_ZLIB_FUNCTION(deflate)
-  PORTRAIT_ZLIB_FUNCTION(deflateEnd)
-  PORTRAIT_ZLIB_FUNCTION(crc32)
-#undef PORTRAIT_ZLIB_FUNCTION
-}
-
 // zlib, loaded on the first call.
 const ZlibLibrary& zlib_library() {
-  static std::once_flag once;
-  std::call_once(once, load_zlib);
-  if (!zlib_failure.empty()) throw PortraitError(zlib_failure);
+  static ZlibLibrary zlib;
+  static const std::string failure = [] {
+    LoadedLibrary library = open_library(PORTRAIT_ZLIB_LIBRARY, "zlib", "zlib1g",
+                                         "to render .png, or render .svg or .html");
+    bind_function(library, zlib.deflateInit2_, "deflateInit2_");
+    bind_function(library, zlib.deflate, "deflate");
+    bind_function(library, zlib.deflateEnd, "deflateEnd");
+    bind_function(library, zlib.crc32, "crc32");
+    return library.failure;
+  }();
+  if (!failure.empty()) throw PortraitError(failure);
   return zlib;
 }
 
