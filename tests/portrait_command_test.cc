@@ -1077,13 +1077,12 @@ TEST(Render, AnimatedSvgPlaysInChromiumOnlyTheFillChanging) {
   sp::Scratch dir("render");
   const std::string svg = dir.file("moving.svg");
   ASSERT_EQ(portrait({kPicture, "--time", "2", "--render", svg, "--frames", "4"}).exit_status, 0);
-  // Chromium's virtual time plays the animation for the budget, then it is shot. Virtual time
-  // does not always reach the first second's end by the budget, so the later shots are there to
-  // find a frame that differs from the first.
-  std::vector<Screenshot> shots;
-  for (const char* budget : {"500", "1500", "2500", "3500"}) {
-    const std::string profile = dir.file(std::string("profile") + budget);
-    const std::string png = dir.file(std::string("shot") + budget + ".png");
+  // Chromium draws the SVG as it is first, to show that it opens. Then, so that the frames shot
+  // do not depend on how fast a loaded machine plays it, the same markup is inlined in a test
+  // page whose script pauses every animation at a chosen moment: half a second into the first
+  // frame and half a second into the second.
+  auto shoot = [&](const std::string& name, const std::string& url) {
+    const std::string png = dir.file(name + ".png");
     std::vector<std::string> argv = {chromium,
                                      "--headless",
                                      "--disable-gpu",
@@ -1092,25 +1091,31 @@ TEST(Render, AnimatedSvgPlaysInChromiumOnlyTheFillChanging) {
                                      "--disable-background-networking",
                                      "--disable-component-update",
                                      "--disable-sync",
-                                     "--user-data-dir=" + profile,
+                                     "--user-data-dir=" + dir.file("profile-" + name),
                                      "--hide-scrollbars",
                                      "--window-size=800,1000",
-                                     std::string("--virtual-time-budget=") + budget,
+                                     "--virtual-time-budget=1000",
                                      "--screenshot=" + png,
-                                     "file://" + svg};
+                                     url};
     if (geteuid() == 0) argv.insert(argv.begin() + 1, "--no-sandbox");
     const Outcome shot = opened_by(argv);
-    ASSERT_EQ(shot.exit_status, 0) << shot.err;
-    shots.push_back(screenshot_pixels(png, png + ".ppm"));
+    EXPECT_EQ(shot.exit_status, 0) << shot.err;
+    return screenshot_pixels(png, png + ".ppm");
+  };
+  const Screenshot as_is = shoot("as-is", "file://" + svg);
+  ASSERT_FALSE(as_is.rgb.empty());
+  EXPECT_NE(as_is.rgb.find_first_not_of(as_is.rgb[0]), std::string::npos) << "a blank page";
+  std::vector<Screenshot> shots;
+  for (const char* moment : {"500", "1500"}) {
+    const std::string page = dir.file(std::string("at") + moment + ".html");
+    sp::write_file(page, "<!DOCTYPE html><html><body style=\"margin:0\">" + read_file(svg) +
+                             "<script>for (const a of document.getAnimations()) { a.pause(); "
+                             "a.currentTime = " +
+                             moment + "; }</script></body></html>");
+    shots.push_back(shoot(std::string("at") + moment, "file://" + page));
   }
-  for (const Screenshot& shot : shots) ASSERT_EQ(shot.rgb.size(), shots[0].rgb.size());
+  ASSERT_EQ(shots[0].rgb.size(), shots[1].rgb.size());
   const Screenshot* later = &shots[1];
-  for (const Screenshot& shot : shots) {
-    if (shot.rgb != shots[0].rgb) {
-      later = &shot;
-      break;
-    }
-  }
   // Every pixel that changed lies in a fill cell, or beside one where a glyph's edge spills.
   const std::string first = portrait({kPicture, "--preview", "--time", "2"}).out;
   const std::vector<std::size_t> fill =
