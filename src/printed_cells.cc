@@ -20,6 +20,23 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// Makes fill of the plus marks that close a run of fill inside a string literal on both sides
+// (see LayoutRun::kMarkedFill): they print the same at every clock value.
+void mark_plus_marks(std::vector<Cell>& cells, const std::string& line) {
+  for (std::size_t start = 0; start < cells.size();) {
+    if (cells[start] != Cell::kFill) {
+      ++start;
+      continue;
+    }
+    std::size_t end = start;
+    while (end < cells.size() && cells[end] == Cell::kFill) ++end;
+    if (start > 0 && end < cells.size() && line[start - 1] == '+' && line[end] == '+') {
+      cells[start - 1] = cells[end] = Cell::kFill;
+    }
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 Picture printed_cells(const std::vector<PrintedText>& prints) {
@@ -56,6 +73,7 @@ Picture printed_cells(const std::vector<PrintedText>& prints) {
       for (std::size_t p = 1; p < prints.size(); ++p) changes |= lines[p][row][column] != shown;
       cells.push_back(changes ? Cell::kFill : shown == ' ' ? Cell::kBlank : Cell::kCode);
     }
+    mark_plus_marks(cells, lines[0][row]);
   }
   trim_picture(picture);
   return picture;

@@ -19,6 +19,9 @@ TEST(PrintedCells, TellsFillFromCodeAndBlank) {
       {"a fill cell alike in two prints of three", {"a<b\n", "a<b\n", "a]b\n"}, "#.#\n"},
       {"a blank in one print and not in another is fill", {"a b\n", "aXb\n"}, "#.#\n"},
       {"trailing blanks and blank rows are trimmed", {"\n  \n x  \n\n", "\n  \n x  \n\n"}, " #\n"},
+      {"plus marks closing fill on both sides are fill",
+       {"a+<<+b+<c\"+<+\n", "a+]]+b+]c\"+]+\n"},
+       "#....##.##...\n"},
       {"a last line without its end", {"ab\ncd", "ab\nc]"}, "##\n#.\n"},
       {"rows of different lengths", {"abc\nd\n\nef\n", "abc\nd\n\nef\n"}, "###\n#\n\n##\n"},
   };
