@@ -13,9 +13,9 @@ OUT/pictures, runs `portrait PICTURE -o OUT.cpp` on each, and writes
                          (from --verbose), with --baseline the likeness of an earlier run and
                          the change (where the earlier run kept its programs, both runs'
                          programs scored from what they print with today's measure, by
-                         likeness_of beside the builder), for a picture with a word what tesseract reads in the
-                         program and whether that gives the word back, time and peak memory,
-                         and vipsthumbnail's time on the same file
+                         likeness_of beside the builder), for a picture with a word what
+                         tesseract reads in the program and whether that gives the word back,
+                         time and peak memory, and vipsthumbnail's time on the same file
   OUT/corpus.json        the same results, machine-readable (what --baseline reads back)
   OUT/contact-sheet.png  each picture beside the program it became, as `portrait --render`
                          draws it
@@ -503,7 +503,8 @@ def likeness_of(tool, picture, prints):
 def rescore_baseline(directory, pictures, tool, jobs):
     """{name: likeness} of each program an earlier run kept in directory/programs, scored
     against this run's copy of its picture with today's measure; the programs are built and run
-    `jobs` at a time. None when the earlier run kept no programs or a tool is missing."""
+    `jobs` at a time; a program that no longer builds or runs has None. None when the earlier
+    run kept no programs or a tool is missing."""
     programs = os.path.join(directory, "programs")
     faketime = faketime_library()
     if not os.path.isdir(programs) or not os.path.exists(tool) or faketime is None:
@@ -539,7 +540,7 @@ def baseline_summary(results, rescored):
     if not pairs:
         return "likeness against the baseline: no picture measured in both runs"
     before = [b for b, _ in pairs]
-    after_ = [a for _, a in pairs]
+    now = [a for _, a in pairs]
     up = sum(a > b for b, a in pairs)
     lower = [r["name"] for r in results if r.get("before") is not None
              and after(r, rescored) is not None
@@ -549,7 +550,7 @@ def baseline_summary(results, rescored):
     which = (" (before, rescored with today's measure; before and after both scored from their "
              "printed programs)" if rescored else "")
     return (f"likeness against the baseline{which} over {len(pairs)} pictures: median "
-            f"{percentile(before, 0.5):.2f} before, {percentile(after_, 0.5):.2f} after; "
+            f"{percentile(before, 0.5):.2f} before, {percentile(now, 0.5):.2f} after; "
             f"{up} up, {sum(a == b for b, a in pairs)} same, {len(pairs) - up - sum(a == b for b, a in pairs)} down, "
             f"{len(lower)} clearly lower (by more than {CLEARLY})"
             + (": " + ", ".join(lower) if lower else "")
