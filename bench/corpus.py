@@ -11,19 +11,23 @@ OUT/pictures, runs `portrait PICTURE -o OUT.cpp` on each, and writes
   OUT/corpus.md          the distribution of time (on one core) and peak memory, and a table:
                          built or not and why, width, rows, code/fill/blank cells, likeness
                          (from --verbose), with --baseline the likeness of an earlier run and
-                         the change, for a picture with a word what tesseract reads in the
-                         program and whether that gives the word back, time and peak memory,
-                         and vipsthumbnail's time on the same file
+                         the change (where the earlier run kept its programs, both runs'
+                         programs scored from what they print with today's measure, by
+                         likeness_of beside the builder), for a picture with a word what
+                         tesseract reads in the program and whether that gives the word back,
+                         time and peak memory, and vipsthumbnail's time on the same file
   OUT/corpus.json        the same results, machine-readable (what --baseline reads back)
   OUT/contact-sheet.png  each picture beside the program it became, as `portrait --render`
                          draws it
   OUT/ocr/NAME.png       the page tesseract read for each picture with a word
 
 usage: bench/corpus.py [--portrait build/portrait] [--out build/corpus] [--only NAME...]
-                       [--baseline OLD_OUT] [--gallery NAME... [--gallery-png PATH]]
-                       [--debs DIR] [--no-install]
+                       [--baseline OLD_OUT [--likeness-of PATH] [--jobs N]]
+                       [--gallery NAME... [--gallery-png PATH]] [--debs DIR] [--no-install]
 """
 import argparse
+import concurrent.futures
+import glob
 import json
 import os
 import shutil
@@ -453,24 +457,100 @@ def read_baseline(directory):
     return likeness
 
 
+# The clock values an earlier program is run at to tell its fill: their two fill characters are
+# all different, so every fill cell changes between them.
+RESCORE_CLOCKS = (0, 1023)
+
+
+def faketime_library():
+    """libfaketime.so.1, preloaded to set a program's clock; None when it is not installed."""
+    found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
+                   + glob.glob("/usr/lib/faketime/libfaketime.so.1"))
+    return found[0] if found else None
+
+
+def printed_at_clocks(source, scratch, faketime):
+    """What the program in `source` prints at each of RESCORE_CLOCKS, as files in `scratch`:
+    built with the system's compiler ($CXX, default c++) and run under libfaketime; None when
+    it does not build or run."""
+    binary = os.path.join(scratch, "program")
+    built = subprocess.run(os.environ.get("CXX", "c++").split() + ["-w", "-o", binary, source],
+                           capture_output=True)
+    if built.returncode != 0:
+        return None
+    prints = []
+    for clock in RESCORE_CLOCKS:
+        env = dict(os.environ, LD_PRELOAD=faketime, FAKETIME_FMT="%s", FAKETIME=str(clock))
+        for unset in ("FAKETIME_TIMESTAMP_FILE", "FAKETIME_START_AFTER_SECONDS",
+                      "FAKETIME_START_AFTER_NUMCALLS"):
+            env.pop(unset, None)
+        run = subprocess.run([binary], capture_output=True, env=env, timeout=60)
+        if run.returncode != 0:
+            return None
+        path = os.path.join(scratch, f"print-{clock}.txt")
+        with open(path, "wb") as f:
+            f.write(run.stdout)
+        prints.append(path)
+    return prints
+
+
+def likeness_of(tool, picture, prints):
+    """The likeness likeness_of gives the program whose prints these are; None when it fails."""
+    run = subprocess.run([tool, picture] + prints, capture_output=True, text=True)
+    return float(run.stdout) if run.returncode == 0 else None
+
+
+def rescore_baseline(directory, pictures, tool, jobs):
+    """{name: likeness} of each program an earlier run kept in directory/programs, scored
+    against this run's copy of its picture with today's measure; the programs are built and run
+    `jobs` at a time; a program that no longer builds or runs has None. None when the earlier
+    run kept no programs or a tool is missing."""
+    programs = os.path.join(directory, "programs")
+    faketime = faketime_library()
+    if not os.path.isdir(programs) or not os.path.exists(tool) or faketime is None:
+        return None
+
+    def rescore(item):
+        name, picture = item
+        source = os.path.join(programs, name + ".cpp")
+        if not os.path.exists(source):
+            return name, None
+        with tempfile.TemporaryDirectory() as scratch:
+            prints = printed_at_clocks(source, scratch, faketime)
+            return name, likeness_of(tool, picture, prints) if prints else None
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        return dict(pool.map(rescore, sorted(pictures.items())))
+
+
 # A change of likeness beyond this is more than the measure's noise between two builders.
 CLEARLY = 0.05
 
 
-def baseline_summary(results):
+def after(r, rescored):
+    """This run's likeness of the picture to compare with the baseline's: scored from its printed
+    program as the baseline's was, when that was rescored, else --verbose's."""
+    return r.get("printed_likeness") if rescored else r.get("likeness")
+
+
+def baseline_summary(results, rescored):
     """One line on the likeness against the baseline's, over the pictures both runs measured."""
-    pairs = [(r["before"], r["likeness"]) for r in results
-             if r.get("before") is not None and r.get("likeness") is not None]
+    pairs = [(r["before"], after(r, rescored)) for r in results
+             if r.get("before") is not None and after(r, rescored) is not None]
     if not pairs:
         return "likeness against the baseline: no picture measured in both runs"
     before = [b for b, _ in pairs]
-    after = [a for _, a in pairs]
+    now = [a for _, a in pairs]
     up = sum(a > b for b, a in pairs)
     lower = [r["name"] for r in results if r.get("before") is not None
-             and r.get("likeness") is not None and round(r["before"] - r["likeness"], 6) > CLEARLY]
-    gone = [r["name"] for r in results if r.get("before") is not None and r.get("likeness") is None]
-    return (f"likeness against the baseline over {len(pairs)} pictures: median "
-            f"{percentile(before, 0.5):.2f} before, {percentile(after, 0.5):.2f} after; "
+             and after(r, rescored) is not None
+             and round(r["before"] - after(r, rescored), 6) > CLEARLY]
+    gone = [r["name"] for r in results
+            if r.get("before") is not None and after(r, rescored) is None]
+    which = (" (before, rescored with today's measure; before and after both scored from their "
+             "printed programs)" if rescored else "")
+    return (f"likeness against the baseline{which} over {len(pairs)} pictures: median "
+            f"{percentile(before, 0.5):.2f} before, {percentile(now, 0.5):.2f} after; "
             f"{up} up, {sum(a == b for b, a in pairs)} same, {len(pairs) - up - sum(a == b for b, a in pairs)} down, "
             f"{len(lower)} clearly lower (by more than {CLEARLY})"
             + (": " + ", ".join(lower) if lower else "")
@@ -489,7 +569,7 @@ def words_summary(results):
             + f"; tesseract reads it in {readable} of the {len(marks)} pictures themselves")
 
 
-def table_row(r, with_baseline):
+def table_row(r, with_baseline, rescored=False):
     """The line of corpus.md's table for one result."""
     note = r["note"].replace("|", "/").replace("\n", " ")
     note = note.replace("portrait: ", "").replace(r["picture"] + ": ", "")
@@ -499,9 +579,8 @@ def table_row(r, with_baseline):
            f'{"yes" if r["built"] else "no"} | {r["columns"]} | {r["rows"]} | '
            f'{r["code"]} | {r["fills"]} | {r["blank"]} | {likeness} | ')
     if with_baseline:
-        before = r.get("before")
-        change = (f'{r["likeness"] - before:+.2f}' if before is not None
-                  and r["likeness"] is not None else "-")
+        before, now = r.get("before"), after(r, rescored)
+        change = f'{now - before:+.2f}' if before is not None and now is not None else "-"
         row += f'{before:.2f} | {change} | ' if before is not None else f"- | {change} | "
     if r["word"]:
         read = (r["ocr"] or "").replace("|", "/")
@@ -514,7 +593,7 @@ def table_row(r, with_baseline):
     return row + (f'{r["seconds"] * 1000:.0f} | {decode} | {r["peak"] / 1024:.0f} | {note} |\n')
 
 
-def write_results(results, out, baseline):
+def write_results(results, out, baseline, rescored=False):
     """corpus.md (summary lines and the table) and corpus.json (the same, machine-readable)."""
     built = [r for r in results if r["built"]]
     summary = [f"{len(built)} of {len(results)} pictures built; "
@@ -522,7 +601,7 @@ def write_results(results, out, baseline):
                f"{sum(r['columns'] <= 160 for r in built)} within 160",
                distribution(results), words_summary(results)]
     if baseline is not None:
-        summary.append(baseline_summary(results))
+        summary.append(baseline_summary(results, rescored))
     with open(os.path.join(out, "corpus.md"), "w") as f:
         f.write("".join(line + ".\n\n" for line in summary))
         f.write("| picture | package | licence | built | width | rows | code | fill | blank "
@@ -532,9 +611,9 @@ def write_results(results, out, baseline):
                 + ("---: | ---: | " if baseline is not None else "")
                 + "--- | --- | --- | --- | ---: | ---: | ---: | --- |\n")
         for r in results:
-            f.write(table_row(r, baseline is not None))
+            f.write(table_row(r, baseline is not None, rescored))
     keep = ["name", "package", "licence", "kind", "built", "note", "columns", "rows", "code",
-            "fills", "blank", "likeness", "before", "word", "picture_reads", "ocr", "word_read",
+            "fills", "blank", "likeness", "printed_likeness", "before", "word", "picture_reads", "ocr", "word_read",
             "seconds",
             "decode", "peak"]
     with open(os.path.join(out, "corpus.json"), "w") as f:
@@ -551,7 +630,13 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "corpus"))
     parser.add_argument("--only", nargs="*", help="only these pictures, by name")
     parser.add_argument("--baseline", metavar="OLD_OUT",
-                        help="an earlier run's --out: adds its likeness and the change")
+                        help="an earlier run's --out: adds its likeness and the change; where "
+                             "it kept its programs, both runs' are scored with today's measure")
+    parser.add_argument("--likeness-of", metavar="PATH",
+                        help="the tool that scores a printed program (default: likeness_of "
+                             "beside --portrait)")
+    parser.add_argument("--jobs", type=int, default=4,
+                        help="earlier programs built and scored at once (default 4)")
     parser.add_argument("--gallery", nargs="*", help="also draw these pictures' sheet alone")
     parser.add_argument("--gallery-png", help="where to write it (default: OUT/gallery.png)")
     parser.add_argument("--debs", default=os.path.join(ROOT, "build", "corpus-debs"),
@@ -569,6 +654,16 @@ def main():
             sys.exit("--only: no such picture in the list: " + " ".join(sorted(unknown)))
         entries = [e for e in entries if e["name"] in args.only]
     baseline = read_baseline(args.baseline) if args.baseline else None
+    # Where the earlier run kept its programs, they and this run's are scored alike.
+    rescore_tool = None
+    if baseline is not None and os.path.isdir(os.path.join(args.baseline, "programs")):
+        rescore_tool = os.path.abspath(args.likeness_of or os.path.join(
+            os.path.dirname(os.path.abspath(args.portrait)), "likeness_of"))
+        if not os.path.exists(rescore_tool) or faketime_library() is None:
+            print(f"--baseline: {rescore_tool if not os.path.exists(rescore_tool) else 'libfaketime'}"
+                  " is missing, so the earlier programs are not rescored: the stored likeness is "
+                  "compared", file=sys.stderr)
+            rescore_tool = None
     if not args.no_install:
         # Text pictures need their package's program; image pictures only its files.
         install(TOOLS + [e["package"] for e in entries if e["source"].startswith("figlet:")])
@@ -607,6 +702,8 @@ def main():
                            capture_output=True, check=True)
             with open(other) as f:
                 r["fill"] = fill_positions(text, f.read())
+            if rescore_tool:
+                r["printed_likeness"] = likeness_of(rescore_tool, picture, [output, other])
             os.unlink(other)
             lines = text.rstrip("\n").split("\n")
             r.update(text=text, columns=max(len(l) for l in lines), rows=len(lines))
@@ -619,7 +716,13 @@ def main():
         print(f'{name}: {"built" if r["built"] else "REFUSED"} {r["columns"]}x{r["rows"]} '
               f'{seconds:.2f}s{said} {note}', flush=True)
 
-    summary = write_results(results, args.out, baseline)
+    rescored = None
+    if rescore_tool:
+        rescored = rescore_baseline(args.baseline, {r["name"]: r["picture"] for r in results},
+                                    rescore_tool, max(1, args.jobs))
+        for r in results:
+            r["before"] = rescored.get(r["name"])
+    summary = write_results(results, args.out, baseline, rescored is not None)
     tiles = os.path.join(args.out, "tiles")
     os.makedirs(tiles, exist_ok=True)
     contact_sheet(results, os.path.join(args.out, "contact-sheet.png"), args.portrait, args.per_row,

@@ -75,6 +75,13 @@ int widest_columns_drawn(const FitOptions& options) {
   return options.columns > 0 ? options.columns : options.max_columns;
 }
 
+// The image prepared as its figure on its ground, as the search draws it and scores it.
+FigureSampler search_figure(const Image& image, const CellOptions& cells,
+                            std::size_t typical_code_cells, int widest_columns) {
+  return prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns,
+                        cells.cell_aspect);
+}
+
 // The image's pictures, each drawn once: at a width, in a way of holding, and, drawn by
 // lightness, with the code level moved `code_bias` of the way towards the fill level.
 class Drawings {
@@ -88,8 +95,7 @@ class Drawings {
       lightness_ = prepare_lightness(image, cells);
       likeness_ = prepare_likeness(image);
     } else {
-      figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns,
-                               cells.cell_aspect);
+      figure_ = search_figure(image, cells, typical_code_cells, widest_columns);
       likeness_ = prepare_likeness(figure_);
       // A photo has no one ground: it is drawn by its tones instead of as a figure.
       if (is_photo(figure_.raster, figure_.ground)) {
@@ -562,6 +568,14 @@ GreyMap photo_local_contrast(const Image& image, const FitOptions& options) {
   const Raster raster = working_raster(
       image, kWorkingPixelsPerCell * std::max({1, kPreferredColumns, widest_columns}));
   return photo_local_contrast(raster, find_ground(raster), widest_columns);
+}
+
+LikenessTarget fit_likeness_target(const Image& image, const ReadableLogic& logic,
+                                   const FitOptions& options) {
+  if (options.cells.has_levels || options.cells.invert) return prepare_likeness(image);
+  return prepare_likeness(search_figure(image, options.cells,
+                                        typical_code_cells(least_code_cells(logic)),
+                                        widest_columns_drawn(options)));
 }
 
 FittedImage fit_image(const Image& image, const std::string& path, const ReadableLogic& logic,

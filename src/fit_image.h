@@ -8,6 +8,7 @@
 #include "image.h"
 #include "layout.h"
 #include "levels.h"
+#include "likeness.h"
 #include "program_text.h"
 #include "tail_key_search.h"
 
@@ -51,6 +52,11 @@ std::string describe_holding(const FittedImage& fitted, const std::string& path)
 // fit_image will find its figure at with these options, to be the image's plane. Empty when the
 // image is no photo, or is drawn by levels or inverted.
 GreyMap photo_local_contrast(const Image& image, const FitOptions& options);
+
+// The image as fit_image's likeness measure scores its pictures against it with these options:
+// for scoring a picture of it made elsewhere as fit_image would have scored it.
+LikenessTarget fit_likeness_target(const Image& image, const ReadableLogic& logic,
+                                   const FitOptions& options);
 
 // Finds the narrowest width at which the image's picture holds the program, 80 columns or
 // fewer wherever it can and at most the limit, then a wider one up to the limit when it looks

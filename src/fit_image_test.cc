@@ -11,6 +11,7 @@
 #include "file_io.h"
 #include "letters.h"
 #include "letters_for_tests.h"
+#include "likeness.h"
 #include "painted_image_for_tests.h"
 #include "program_logic.h"
 
@@ -130,6 +131,52 @@ TEST(FitImage, RefusesAnImageWithNothingVisible) {
   Image faint = clear;
   faint.alpha[820] = 0.5f;
   EXPECT_NO_THROW(fit_image(faint, "faint.png", logic, FitOptions{}));
+}
+
+// The image as fit_likeness_target prepares it scores the picture fit_image chose exactly as
+// fit_image scored it, whatever the image is drawn by: its figure on a ground of colour or on
+// nothing, a photo's tones, its lightness by levels given or adapted, inverted, and at another
+// shape of cell. A picture made elsewhere is then scored as the builder would have.
+TEST(FitImage, ItsLikenessTargetScoresThePictureAsTheSearchDid) {
+  struct Case {
+    const char* name;
+    Image image;
+    FitOptions options;
+  };
+  const Image disc = painted_image(160, 160, [](int x, int y) {
+    return inside_ellipse(x, y, 80, 80, 76, 76) ? kBlack : kWhite;
+  });
+  const Image badge = painted_image(200, 150, [](int x, int y) {
+    if (inside_ellipse(x, y, 100, 75, 40, 35)) return Rgba{230, 230, 250};
+    return x >= 10 && x < 190 && y >= 10 && y < 140 ? Rgba{40, 40, 160} : kClear;
+  });
+  const Image photo = painted_image(180, 180, [](int x, int y) {
+    const int tone = 128 + static_cast<int>(90 * std::sin(x / 17.0) * std::cos(y / 23.0)) +
+                     camera_grain(x, y, 12);
+    return Rgba{tone, std::clamp(tone + x / 3, 0, 255), std::clamp(tone - y / 4, 0, 255)};
+  });
+  FitOptions levels, inverted, square_cells;
+  levels.cells.has_levels = true;
+  levels.cells.low = 0.3;
+  levels.cells.high = 0.7;
+  inverted.cells.invert = true;
+  square_cells.cells.cell_aspect = 1.0;
+  const Case cases[] = {
+      {"a disc on white", disc, {}},
+      {"a badge on nothing, light inside", badge, {}},
+      {"a photo", photo, {}},
+      {"a disc by levels given", disc, levels},
+      {"a photo inverted", photo, inverted},
+      {"a badge in square cells", badge, square_cells},
+  };
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
+  for (const Case& c : cases) {
+    const FittedImage fitted = fit_image(c.image, c.name, logic, c.options);
+    EXPECT_EQ(likeness(fit_likeness_target(c.image, logic, c.options), fitted.picture,
+                       c.options.cells.cell_aspect),
+              fitted.likeness)
+        << c.name;
+  }
 }
 
 }  // namespace

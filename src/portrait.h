@@ -10,6 +10,7 @@
 #include "fit_image.h"
 #include "image_reader.h"
 #include "layout.h"
+#include "likeness.h"
 #include "program_text.h"
 
 namespace portrait {
@@ -40,6 +41,12 @@ struct Portrait {
 // be read.
 Portrait make_portrait(const std::string& contents, const std::string& path,
                        const ReadableLogic& logic, const PortraitOptions& options);
+
+// The picture whose file holds `contents` as make_portrait's likeness measure scores a
+// program's cells against it with these options: to score a program made elsewhere, or by an
+// earlier builder, as this one would. Throws PortraitError when the picture cannot be read.
+LikenessTarget likeness_target_of(const std::string& contents, const std::string& path,
+                                  const ReadableLogic& logic, const PortraitOptions& options);
 
 }  // namespace portrait
 

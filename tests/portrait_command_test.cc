@@ -1766,5 +1766,103 @@ TEST(LikenessOfDetails, ALightHouseDrawnBlankInItsFolderIsAlike) {
   }
 }
 
+// likeness_of, the bench tool that scores a printed program as the builder scores its own
+// (bench/corpus.py --baseline), beside the builder.
+Outcome likeness_of(const std::vector<std::string>& args) {
+  const std::string& builder = sp::tools().portrait;
+  Command command;
+  command.argv = {builder.substr(0, builder.rfind('/') + 1) + "likeness_of"};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  return run(command);
+}
+
+// The likeness --verbose printed at the end of its line.
+std::string verbose_likeness(const Outcome& made) {
+  const std::size_t at = made.err.rfind("likeness ");
+  return at == std::string::npos ? "" : made.err.substr(at + 9, made.err.find('\n', at) - at - 9);
+}
+
+// likeness_of scores a program from its prints as the builder scored it: a text picture used as
+// drawn, printed with its fill in the two palettes, gets --verbose's number; an image's program,
+// built and run at clock values 0 and 1023 as bench/corpus.py runs an earlier builder's, gets
+// the number its builder's texts at those values get, in 0..1, and a figure scores above the
+// same program scored against a picture of something else.
+TEST(LikenessOfTool, ScoresAPrintedProgramAsTheBuilderScoresItsOwn) {
+  SP_NEED(sp::tools().faketime, "libfaketime");
+  sp::Scratch dir("likeness-of");
+  const Outcome drawn = portrait({kPicture, "--time", "2", "--verbose", "-o", dir.file("h.cpp")});
+  ASSERT_EQ(drawn.exit_status, 0) << drawn.err;
+  ASSERT_NE(drawn.err.find(", as drawn, likeness "), std::string::npos) << drawn.err;
+  const std::string cells = sp::read_file(kPicture);
+  for (const char palette : {'<', ']'}) {
+    std::string print = cells;
+    std::replace(print.begin(), print.end(), '.', palette);
+    write_file_atomically(dir.file(std::string("cells") + palette), print);
+  }
+  const Outcome as_drawn = likeness_of({kPicture, dir.file("cells<"), dir.file("cells]")});
+  ASSERT_EQ(as_drawn.exit_status, 0) << as_drawn.err;
+  EXPECT_EQ(as_drawn.out, verbose_likeness(drawn) + "\n");
+
+  const std::array<int, 4> navy{40, 40, 160, 255}, pale{230, 230, 250, 255}, none{0, 0, 0, 0},
+      black{0, 0, 0, 255}, white{255, 255, 255, 255};
+  write_file_atomically(dir.file("badge.png"), rgba_png(300, 220, [&](int x, int y) {
+                          if (std::hypot((x - 150) / 60.0, (y - 110) / 50.0) < 1) return pale;
+                          return x >= 12 && x < 288 && y >= 12 && y < 208 ? navy : none;
+                        }));
+  write_file_atomically(dir.file("stripes.png"),
+                        rgba_png(300, 220, [&](int x, int) { return x / 30 % 2 ? black : white; }));
+  ASSERT_EQ(portrait({dir.file("badge.png"), "--time", "0", "-o", dir.file("b.cpp")}).exit_status,
+            0);
+  ASSERT_EQ(
+      portrait({dir.file("badge.png"), "--time", "1023", "-o", dir.file("b1023.txt")}).exit_status,
+      0);
+  const Outcome built = run(sp::compile(sp::tools().cxx, {}, dir.file("b.cpp"), dir.file("b")));
+  ASSERT_EQ(built.exit_status, 0) << built.err;
+  for (const long long clock : {0LL, 1023LL}) {
+    write_file_atomically(dir.file("run" + std::to_string(clock)),
+                          sp::printed_at(dir.file("b"), clock));
+  }
+  const Outcome from_builder =
+      likeness_of({dir.file("badge.png"), dir.file("b.cpp"), dir.file("b1023.txt")});
+  const Outcome from_program =
+      likeness_of({dir.file("badge.png"), dir.file("run0"), dir.file("run1023")});
+  const Outcome elsewhere =
+      likeness_of({dir.file("stripes.png"), dir.file("run0"), dir.file("run1023")});
+  for (const Outcome* scored : {&from_builder, &from_program, &elsewhere}) {
+    ASSERT_EQ(scored->exit_status, 0) << scored->err;
+    EXPECT_EQ(scored->err, "");
+  }
+  EXPECT_EQ(from_program.out, from_builder.out);
+  const double alike = std::stod(from_program.out);
+  EXPECT_GT(alike, std::stod(elsewhere.out) + 0.2) << elsewhere.out;
+  EXPECT_LE(alike, 1.0);
+}
+
+// likeness_of refuses what it cannot score in one line naming what was wrong, exit status 2.
+TEST(LikenessOfTool, RefusesWhatItCannotScoreInOneLine) {
+  sp::Scratch dir("likeness-of-refuses");
+  write_file_atomically(dir.file("a.txt"), "ab<<c\nd\n");
+  write_file_atomically(dir.file("b.txt"), "ab]]c\nd\n");
+  write_file_atomically(dir.file("longer.txt"), "ab]]c\nde\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{}, "give the picture and the program's prints"},
+      {{kPicture, dir.file("a.txt")}, "give the picture and the program's prints"},
+      {{kPicture, dir.file("a.txt"), dir.file("missing.txt")}, "missing.txt"},
+      {{dir.file("missing.png"), dir.file("a.txt"), dir.file("b.txt")}, "missing.png"},
+      {{kPicture, dir.file("a.txt"), dir.file("longer.txt")}, "longer.txt:2: the line has 2"},
+  };
+  for (const auto& c : cases) {
+    const Outcome refused = likeness_of(c.args);
+    EXPECT_EQ(refused.exit_status, 2) << c.says;
+    EXPECT_EQ(refused.out, "") << c.says;
+    EXPECT_EQ(refused.err.rfind("likeness_of: ", 0), 0u) << refused.err;
+    EXPECT_NE(refused.err.find(c.says), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  }
+}
+
 }  // namespace
 }  // namespace portrait
