@@ -98,6 +98,24 @@ std::size_t shown_fill_cells(const Picture& picture) {
   return shown;
 }
 
+void close_fill_at_row_ends(Picture& picture) {
+  constexpr std::size_t kEdge = 2;
+  trim_picture(picture);
+  for (std::vector<Cell>& row : picture.rows) {
+    // The row's last run of fill, when no code follows it: code that closes it also closes
+    // every run before it.
+    std::size_t end = row.size();
+    while (end > 0 && row[end - 1] == Cell::kBlank) --end;
+    if (end == 0 || row[end - 1] != Cell::kFill) continue;
+    std::size_t begin = end;
+    while (begin > 0 && row[begin - 1] == Cell::kFill) --begin;
+    const std::size_t from = end - begin >= kEdge + kShortestShownFill ? end - kEdge : begin;
+    std::fill(row.begin() + static_cast<long>(from), row.begin() + static_cast<long>(end),
+              Cell::kCode);
+  }
+  trim_picture(picture);
+}
+
 std::size_t fill_deep_interior(Picture& picture, std::size_t most) {
   if (most == 0) return 0;
   // Distance of every code cell from the nearest cell that is not code, in steps.

@@ -14,6 +14,11 @@ namespace portrait {
 // runs, and runs before a row's first code, blank where the text is inside a literal.)
 std::size_t shown_fill_cells(const Picture& picture);
 
+// Ends the last fill run of each row, when no code follows it, with two code cells (the whole
+// run, when fewer than kShortestShownFill would be left): the program prints nothing between a
+// row's last code and its line end, so fill there would not show. Trims the picture.
+void close_fill_at_row_ends(Picture& picture);
+
 // Turns up to `most` code cells into fill where they lie deepest inside the picture's code,
 // at least two cells from its edge, in runs that show; returns how many.
 std::size_t fill_deep_interior(Picture& picture, std::size_t most);

@@ -54,6 +54,24 @@ TEST(ClockFill, EachPlaceForFillChangesOnlyWhatItSays) {
   }
 }
 
+TEST(ClockFill, FillThatNoCodeFollowsOnItsRowIsClosedByCode) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"#......\n", "#....##\n"},                // two code cells end it, three fill still show
+      {"#....\n", "#####\n"},                    // too short to keep fill: all of it is ink as code
+      {"#\n......\n", "#\n....##\n"},            // a row of fill alone
+      {"#...  .....  \n", "#...  ...##\n"},      // the last run closes those before it
+      {"#...#  \n.....#\n", "#...#\n.....#\n"},  // fill that code follows is kept
+  };
+  for (const auto& c : cases) {
+    Picture picture = picture_of(c.before);
+    close_fill_at_row_ends(picture);
+    EXPECT_EQ(draw_picture(picture), c.after) << c.before;
+  }
+}
+
 // A picture without middle tones gets a few percent of its drawn cells as fill that shows:
 // deep in a solid figure, beside the strokes of line art, in the plate beside a cut-out.
 TEST(ClockFill, EveryPictureShowsTheClock) {

@@ -11,6 +11,7 @@
 #include "clock_fill.h"
 #include "error.h"
 #include "figure.h"
+#include "layout.h"
 #include "letters.h"
 #include "levels.h"
 #include "likeness.h"
@@ -146,6 +147,7 @@ class Drawings {
       picture = made_to_hold(holding, columns, code_bias);
       show_the_clock(picture, false);
     }
+    close_fill_at_row_ends(picture);
     return drawn_.emplace(key, std::move(picture)).first->second;
   }
 
@@ -370,8 +372,10 @@ class ImageFit {
     fitted_.columns = static_cast<int>(picture_width(picture));
     fitted_.code_bias = attempt.code_bias;
     fitted_.holding = attempt.holding;
-    fitted_.likeness = likeness(drawings_.likeness_target(), picture, options_.cells.cell_aspect,
-                                &likeness_cache_);
+    // What is compared is what the program prints, without the fill the layout had to drop.
+    fitted_.likeness =
+        likeness(drawings_.likeness_target(), printed_picture(fitted_.program.layout.rows),
+                 options_.cells.cell_aspect, &likeness_cache_);
     held_at_ = attempt.columns;
     return true;
   }

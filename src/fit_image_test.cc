@@ -9,6 +9,7 @@
 #include "built_program.h"
 #include "error.h"
 #include "file_io.h"
+#include "layout.h"
 #include "letters.h"
 #include "letters_for_tests.h"
 #include "likeness.h"
@@ -172,8 +173,8 @@ TEST(FitImage, ItsLikenessTargetScoresThePictureAsTheSearchDid) {
   const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
   for (const Case& c : cases) {
     const FittedImage fitted = fit_image(c.image, c.name, logic, c.options);
-    EXPECT_EQ(likeness(fit_likeness_target(c.image, logic, c.options), fitted.picture,
-                       c.options.cells.cell_aspect),
+    EXPECT_EQ(likeness(fit_likeness_target(c.image, logic, c.options),
+                       printed_picture(fitted.program.layout.rows), c.options.cells.cell_aspect),
               fitted.likeness)
         << c.name;
   }

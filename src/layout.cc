@@ -232,4 +232,24 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
   throw PortraitError(message);
 }
 
+Picture printed_picture(const LayoutRows& rows) {
+  Picture picture;
+  picture.rows.reserve(rows.size());
+  for (const std::vector<LayoutRun>& runs : rows) {
+    std::vector<Cell>& cells = picture.rows.emplace_back();
+    for (const LayoutRun& run : runs) {
+      const std::size_t at = cells.size();
+      const Cell kind = run.kind == LayoutRun::kCode    ? Cell::kCode
+                        : run.kind == LayoutRun::kBlank ? Cell::kBlank
+                                                        : Cell::kFill;
+      cells.insert(cells.end(), static_cast<std::size_t>(run.length), kind);
+      if (run.kind == LayoutRun::kMarkedFill && run.length > 0) {
+        cells[at] = Cell::kCode;
+        cells.back() = Cell::kCode;
+      }
+    }
+  }
+  return picture;
+}
+
 }  // namespace portrait

@@ -46,6 +46,10 @@ struct PictureTooSmall : PortraitError {
 Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int tail_key,
                        const LayoutOptions& options = {});
 
+// The picture the laid-out program prints: its rows' runs as cells, a marked fill's plus marks
+// as code. What the layout dropped (fill that no code follows on its row) is not in it.
+Picture printed_picture(const LayoutRows& rows);
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_LAYOUT_H_

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,45 @@ TEST(Layout, FillsEveryCodeCellAndKeepsThePictureShape) {
   // Most fill cells keep their fill; the rest became plus marks or comment marks.
   EXPECT_GT(fill_positions(built).size(), 6u * 30 + 4u * 20 - 6 * 2 - 4 * 4 - 10);
   EXPECT_LT(built.layout.nudged_cells, 20);
+}
+
+// The picture the layout says its program prints is what it prints: its fill is where the
+// clock changes the text or a plus mark closes such a run, its blank where the text is blank,
+// and fill at a row's end that no code follows is gone.
+TEST(Layout, SaysWhatItsProgramPrints) {
+  const std::string picture = drawing(70, 40, [](int r, int c) {
+    if (r >= 8 && r < 14 && c >= 20 && c < 50) return '.';
+    if (r >= 30 && r < 34 && c >= 55) return '.';  // fill to the row's end
+    if (r >= 20 && r < 24 && c >= 30 && c < 40) return ' ';
+    return '#';
+  });
+  const BuiltProgram built = build_drawing(picture);
+  const Picture printed = printed_picture(built.layout.rows);
+  const std::vector<std::size_t> fill = fill_positions(built);
+  std::size_t at = 0, fill_cells = 0;
+  for (std::size_t r = 0; r < printed.rows.size(); ++r, ++at) {
+    for (std::size_t c = 0; c < printed.rows[r].size(); ++c, ++at) {
+      ASSERT_LT(at, built.source.size());
+      const char shown = built.source[at];
+      const bool changes = std::binary_search(fill.begin(), fill.end(), at);
+      switch (printed.rows[r][c]) {
+        case Cell::kFill:
+          ++fill_cells;
+          EXPECT_TRUE(changes) << "row " << r + 1 << ", column " << c + 1;
+          break;
+        case Cell::kBlank:
+          EXPECT_EQ(shown, ' ') << "row " << r + 1 << ", column " << c + 1;
+          break;
+        case Cell::kCode:
+          EXPECT_FALSE(changes) << "row " << r + 1 << ", column " << c + 1;
+          break;
+      }
+    }
+    ASSERT_LT(at, built.source.size() + 1);
+    EXPECT_TRUE(at == built.source.size() || built.source[at] == '\n') << "row " << r + 1;
+  }
+  EXPECT_EQ(fill_cells, fill.size());
+  for (std::size_t r = 30; r < 34; ++r) EXPECT_LT(printed.rows[r].size(), 56u) << r + 1;
 }
 
 TEST(Layout, IsReproducibleAndDiffersOnlyInFillAcrossClockValues) {
