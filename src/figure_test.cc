@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "painted_image_for_tests.h"
 
@@ -152,6 +154,51 @@ TEST(Figure, AThinDiagonalLineIsAConnectedPathOfCells) {
       const Picture picture = draw_figure(prepare_figure(line, 100, 80, 160), columns);
       EXPECT_TRUE(code_is_connected(picture)) << "slope " << slope << " at " << columns << "\n"
                                               << draw_picture(picture);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// A figure's rim keeps its outline on the ground: it is ink, not blank, both around a body
+// larger than the rest of the figure (a duck inside its shading), which is no detail inside it,
+// and where a few specks of the rim's tone lie inside a darker part (a penguin's grey back and
+// the grey glints in its black head), which do not choose the kind of all the rest.
+TEST(Figure, ARimOnTheGroundStaysInk) {
+  const Rgba outline{90, 60, 20}, shading{200, 160, 30}, body{250, 225, 60}, black{20, 20, 20},
+      grey{110, 110, 110}, white{235, 240, 240};
+  const struct {
+    const char* what;
+    std::function<Rgba(int x, int y)> paint;
+  } cases[] = {
+      {"a body with an eye inside its shading",
+       [&](int x, int y) {
+         const double r = std::hypot((x - 79.5) / 70, (y - 59.5) / 52);
+         if (r >= 1) return kClear;
+         if (x >= 100 && x < 106 && y >= 40 && y < 46) return outline;  // an eye
+         return r > 0.96 && y > 30 ? outline : r > 0.86 ? shading : body;
+       }},
+      {"specks of the rim's tone inside a darker part",
+       [&](int x, int y) {
+         if (x < 8 || x >= 152 || y < 6 || y >= 114) return kClear;
+         if (x < 20 || x >= 140 || y < 18 || y >= 102) return grey;
+         if (y < 50) return (x % 24 < 6 && y > 26 && y < 36) ? grey : black;
+         return white;
+       }},
+  };
+  for (const auto& c : cases) {
+    const Image image = painted_image(160, 120, c.paint);
+    for (const int columns : {60, 90}) {
+      const Picture picture = draw_figure(prepare_figure(image, 2200, 80, 160), columns);
+      for (const auto& [across, down] : {std::pair{0.03, 0.5}, {0.97, 0.5}, {0.5, 0.98}}) {
+        EXPECT_NE(cell_at(picture, across, down), Cell::kBlank)
+            << c.what << " at " << columns << ", at " << across << ", " << down << "\n"
+            << draw_picture(picture);
+      }
     }
   }
 }

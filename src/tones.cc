@@ -153,6 +153,10 @@ constexpr double kLeastDetailShare = 0.0005;
 // ... and that fill at least this share of their bounding box: a ring along an outline is part
 // of the outline's look, not a shape of its own.
 constexpr double kLeastDetailSolidity = 0.3;
+// ... and at most this share of the figure: a shape as large as the rest of the figure is its body
+// (a duck's inside its shading, a penguin's white front), the rest its rim, which must not vanish
+// into the ground for the body to stand apart from it.
+constexpr double kMostDetailShare = 0.5;
 // Shapes the figure encloses that are looked for, the largest, and pixels the smallest has.
 constexpr std::size_t kMostDetails = 64;
 constexpr long kLeastShapePixels = 4;
@@ -238,7 +242,8 @@ KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_s
     if (detail.width >= kLeastDetailCellsAcross * cell_width &&
         detail.height >= kLeastDetailCellsDown * 2 * cell_width && detail.pixels >= least_area &&
         detail.pixels >= least_share &&
-        detail.pixels >= kLeastDetailSolidity * detail.width * detail.height) {
+        detail.pixels >= kLeastDetailSolidity * detail.width * detail.height &&
+        detail.pixels <= kMostDetailShare * scoring.figure) {
       scoring.details.push_back(&detail);
     }
   }
@@ -289,10 +294,12 @@ double lost_mark_cost(const KindScoring& scoring, std::size_t a, std::size_t b) 
 // Whether two kinds look alike from a step away: blank is paper, code and fill are both ink.
 bool same_ink(int one, int other) { return (one == kBlankChoice) == (other == kBlankChoice); }
 
-// The cost of the enclosed shapes drawn in the ink of the tones around them: for each tone, its
-// worst lost shape, by the share of that shape's edge lost and its contrast there, squared.
+// The cost of the enclosed shapes drawn in the ink of the tones around them: for each shape, the
+// share of its edge lost and its contrast there, squared, weighed by the share of its tone's
+// pixels it has, as a tone's kind is chosen for all of it: a few specks of a tone inside another
+// do not make the rest of it, an outline, vanish.
 double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choice) {
-  std::vector<double> worst(choice.size(), 0);
+  std::vector<double> lost_share(choice.size(), 0);
   for (const Shape* detail : scoring.details) {
     const std::size_t d = detail->label - 1u;
     long edge = 0;
@@ -304,10 +311,12 @@ double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choi
         lost += scoring.full_contrast[d][s] * scoring.full_contrast[d][s] * touching;
       }
     }
-    if (edge > 0) worst[d] = std::max(worst[d], lost / edge);
+    if (edge > 0) {
+      lost_share[d] += lost / edge * detail->pixels / std::max(1L, scoring.tones.tones[d].pixels);
+    }
   }
   double cost = 0;
-  for (double w : worst) cost += kLostDetail * w;
+  for (double share : lost_share) cost += kLostDetail * std::min(1.0, share);
   return cost;
 }
 
