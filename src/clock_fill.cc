@@ -88,11 +88,16 @@ std::size_t shown_fill_cells(const Picture& picture) {
   std::size_t shown = 0;
   for (const auto& row : picture.rows) {
     bool code_before = false;
+    std::size_t before_last_code = 0;  // fill cells that show if code follows them
     for (const Run& run : runs_of(row)) {
       if (run.kind == Cell::kFill && code_before && run.length() >= kShortestShownFill) {
-        shown += run.length();
+        before_last_code += run.length();
       }
-      if (run.kind == Cell::kCode) code_before = true;
+      if (run.kind == Cell::kCode) {
+        code_before = true;
+        shown += before_last_code;
+        before_last_code = 0;
+      }
     }
   }
   return shown;

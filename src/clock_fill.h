@@ -10,8 +10,9 @@
 namespace portrait {
 
 // Fill cells the program will show whatever the text around them: those in runs of at least
-// kShortestShownFill cells with code before them on their row. (The layout draws shorter
-// runs, and runs before a row's first code, blank where the text is inside a literal.)
+// kShortestShownFill cells with code before and after them on their row. (The layout draws
+// shorter runs, and runs before a row's first code, blank where the text is inside a literal,
+// and drops what follows a row's last code.)
 std::size_t shown_fill_cells(const Picture& picture);
 
 // Turns up to `most` code cells into fill where they lie deepest inside the picture's code,
