@@ -180,6 +180,8 @@ struct KindScoring {
   std::vector<std::vector<double>> contrast = {};
   // The same before a thin band's is lowered: what an enclosed shape keeps against its edge.
   std::vector<std::vector<double>> full_contrast = {};
+  // The same by lightness alone, as the terminal's one ink shows two tones apart.
+  std::vector<std::vector<double>> lightness_contrast = {};
   // How much of a tone is lost when it vanishes into the ground: all of it, but for a thin
   // band of nearly the ground's colour (the fringe of smoothed edges), only its contrast.
   std::vector<double> vanishing = {};
@@ -214,6 +216,14 @@ KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_s
     }
   }
   scoring.full_contrast = contrast;
+  scoring.lightness_contrast.assign(m, std::vector<double>(m, 0));
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = 0; b < m; ++b) {
+      const double d = 1.5 * std::abs(tones.tones[a].colour.l - tones.tones[b].colour.l);
+      scoring.lightness_contrast[a][b] =
+          std::min(1.0, std::max(kLeastContrast, (d - kSameRegion) / kFullContrastDistance));
+    }
+  }
   // A tone that is a thin band (an outline, a rule) at the preferred width: its pixels over
   // half its border give its mean width, in raster pixels.
   std::vector<bool> thin(m, false);
@@ -295,9 +305,9 @@ double lost_mark_cost(const KindScoring& scoring, std::size_t a, std::size_t b) 
 bool same_ink(int one, int other) { return (one == kBlankChoice) == (other == kBlankChoice); }
 
 // The cost of the enclosed shapes drawn in the ink of the tones around them: for each shape, the
-// share of its edge lost and its contrast there, squared, weighed by the share of its tone's
-// pixels it has, as a tone's kind is chosen for all of it: a few specks of a tone inside another
-// do not make the rest of it, an outline, vanish.
+// share of its edge lost and its contrast in lightness there (what one ink shows), squared, weighed
+// by the share of its tone's pixels it has, as a tone's kind is chosen for all of it: a few specks
+// of a tone inside another do not make the rest of it, an outline, vanish.
 double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choice) {
   std::vector<double> lost_share(choice.size(), 0);
   for (const Shape* detail : scoring.details) {
@@ -308,7 +318,7 @@ double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choi
       const long touching = detail->touching[s + 1];
       edge += touching;
       if (s != d && same_ink(choice[d], choice[s])) {
-        lost += scoring.full_contrast[d][s] * scoring.full_contrast[d][s] * touching;
+        lost += scoring.lightness_contrast[d][s] * scoring.lightness_contrast[d][s] * touching;
       }
     }
     if (edge > 0) {
