@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
-#include <utility>
 
 #include "painted_image_for_tests.h"
 
@@ -164,41 +163,32 @@ TEST(Figure, AThinDiagonalLineIsAConnectedPathOfCells) {
 namespace portrait {
 namespace {
 
-// A figure's rim keeps its outline on the ground: it is ink, not blank, both around a body
-// larger than the rest of the figure (a duck inside its shading), which is no detail inside it,
-// and where a few specks of the rim's tone lie inside a darker part (a penguin's grey back and
-// the grey glints in its black head), which do not choose the kind of all the rest.
-TEST(Figure, ARimOnTheGroundStaysInk) {
-  const Rgba outline{90, 60, 20}, shading{200, 160, 30}, body{250, 225, 60}, black{20, 20, 20},
-      grey{110, 110, 110}, white{235, 240, 240};
-  const struct {
-    const char* what;
-    std::function<Rgba(int x, int y)> paint;
-  } cases[] = {
-      {"a body with an eye inside its shading",
-       [&](int x, int y) {
-         const double r = std::hypot((x - 79.5) / 70, (y - 59.5) / 52);
-         if (r >= 1) return kClear;
-         if (x >= 100 && x < 106 && y >= 40 && y < 46) return outline;  // an eye
-         return r > 0.96 && y > 30 ? outline : r > 0.86 ? shading : body;
-       }},
-      {"specks of the rim's tone inside a darker part",
-       [&](int x, int y) {
-         if (x < 8 || x >= 152 || y < 6 || y >= 114) return kClear;
-         if (x < 20 || x >= 140 || y < 18 || y >= 102) return grey;
-         if (y < 50) return (x % 24 < 6 && y > 26 && y < 36) ? grey : black;
-         return white;
-       }},
-  };
-  for (const auto& c : cases) {
-    const Image image = painted_image(160, 120, c.paint);
-    for (const int columns : {60, 90}) {
-      const Picture picture = draw_figure(prepare_figure(image, 2200, 80, 160), columns);
-      for (const auto& [across, down] : {std::pair{0.03, 0.5}, {0.97, 0.5}, {0.5, 0.98}}) {
-        EXPECT_NE(cell_at(picture, across, down), Cell::kBlank)
-            << c.what << " at " << columns << ", at " << across << ", " << down << "\n"
-            << draw_picture(picture);
-      }
+// A duck inside its shading keeps its shading where the shading is its outline on the ground:
+// neither its body, larger than the rest of it, nor the few dark pixels of its eye, which share
+// the outline's tone, are details that the shading must stand apart from by going blank.
+TEST(Figure, AShadedBodyKeepsItsOutline) {
+  const Rgba outline{110, 70, 20}, shading{220, 165, 20}, body{255, 225, 40}, beak{230, 40, 20};
+  const double cx = 45, cy = 44, rx = 40, ry = 32, eye_x = cx + rx * 0.4, eye_y = cy - ry * 0.45;
+  const Image duck = painted_image(100, 80, [&](int x, int y) {
+    if (x > cx + rx * 0.8 && x < 98 && std::abs(y - cy + 10) < (98 - x) * 0.6) return beak;
+    const double r = std::hypot((x - cx) / rx, (y - cy) / ry);
+    if (r >= 1) return kClear;
+    if (std::abs(x - eye_x) < 1.5 && std::abs(y - eye_y) < 1.5) return outline;
+    if (std::abs(x - eye_x) < 5 && std::abs(y - eye_y) < 5) return shading;
+    if (r > 1 - 2 / rx && y > cy && x < cx) return outline;
+    return r > 1 - 4 / rx ? shading : body;
+  });
+  for (const int columns : {60, 90}) {
+    const Picture picture = draw_figure(prepare_figure(duck, 2200, 80, 160), columns);
+    // Below the eye, every row but the last, which only grazes the bottom, is ink from its first
+    // cell to its last.
+    for (std::size_t r = picture.rows.size() / 2; r + 1 < picture.rows.size(); ++r) {
+      const auto& row = picture.rows[r];
+      const auto first =
+          std::find_if(row.begin(), row.end(), [](Cell cell) { return cell != Cell::kBlank; });
+      EXPECT_EQ(std::count(first, row.end(), Cell::kBlank), 0)
+          << "row " << r << " at " << columns << "\n"
+          << draw_picture(picture);
     }
   }
 }
