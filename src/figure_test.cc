@@ -195,3 +195,32 @@ TEST(Figure, AShadedBodyKeepsItsOutline) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// A dark-blue hull inside a black rim, under a grey dome, is ink: the terminal's one ink shows
+// the hull apart from the rim by lightness only, and drawn blank it would read as light. The
+// light spots on it are what stands apart.
+TEST(Figure, ADarkPartOfAnotherHueInsideABlackRimIsInk) {
+  const Rgba rim{10, 10, 15}, hull{20, 30, 120}, spot{200, 180, 60}, dome{170, 170, 170};
+  const Image saucer = painted_image(80, 60, [&](int x, int y) {
+    const double r = std::hypot((x - 40) / 38.0, (y - 38) / 10.0);
+    if (r < 1) {
+      for (const int spot_x : {16, 40, 64}) {
+        if (std::hypot(x - spot_x, y - 37) < 4) return spot;
+      }
+      return r > 0.85 ? rim : hull;
+    }
+    return std::hypot((x - 40) / 18.0, (y - 22) / 14.0) < 1 && y < 30 ? dome : kClear;
+  });
+  for (const int columns : {60, 90}) {
+    const Picture picture = draw_figure(prepare_figure(saucer, 2200, 80, 160), columns);
+    // Between the first two spots, half way down the hull.
+    EXPECT_NE(cell_at(picture, 0.34, 0.75), Cell::kBlank) << columns << "\n"
+                                                          << draw_picture(picture);
+  }
+}
+
+}  // namespace
+}  // namespace portrait
