@@ -207,7 +207,21 @@ std::size_t break_code_runs(Picture& picture, std::size_t most) {
   return turned;
 }
 
+std::size_t end_rows_in_code(Picture& picture) {
+  std::size_t turned = 0;
+  for (auto& row : picture.rows) {
+    for (std::size_t c = row.size(); c-- > 0 && row[c] != Cell::kCode;) {
+      if (row[c] == Cell::kFill) {
+        row[c] = Cell::kCode;
+        ++turned;
+      }
+    }
+  }
+  return turned;
+}
+
 void show_the_clock(Picture& picture, bool figure_is_blank) {
+  end_rows_in_code(picture);
   // Counted against the drawn cells: every fill run costs the picture's description bytes,
   // and line art has few drawn cells in a large box.
   const std::size_t cells = count_cells(picture, Cell::kCode) + count_cells(picture, Cell::kFill);

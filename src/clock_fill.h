@@ -33,10 +33,15 @@ std::size_t shade_holes(Picture& picture, std::size_t most);
 // ends and 30 cells apart, until `most` cells are fill; returns how many.
 std::size_t break_code_runs(Picture& picture, std::size_t most);
 
+// Turns the fill after each row's last code cell into code, returning how many cells: the layout
+// drops what follows a row's last code, so that fill would print as blank and cut the figure's
+// edge, where code keeps its ink.
+std::size_t end_rows_in_code(Picture& picture);
+
 // Gives a picture whose fill that shows is less than one in forty of its code and fill cells
 // some more, up to one in thirty: deep inside its code where it has room, else as a shadow beside
 // its strokes (or, when `figure_is_blank`, inside the code beside its holes), and where none of
-// these shows any, in its long runs of code.
+// these shows any, in its long runs of code. Its rows end in code first (see end_rows_in_code).
 void show_the_clock(Picture& picture, bool figure_is_blank);
 
 }  // namespace portrait

@@ -55,6 +55,27 @@ TEST(ClockFill, EachPlaceForFillChangesOnlyWhatItSays) {
   }
 }
 
+// Fill after a row's last code, which the layout would drop, becomes code; fill before code
+// stays.
+TEST(ClockFill, RowsEndInCode) {
+  const struct {
+    const char* before;
+    const char* after;
+    std::size_t turned;
+  } cases[] = {
+      {"##...\n", "#####\n", 3},
+      {"#  ..\n", "#  ##\n", 2},
+      {"#\n...\n", "#\n###\n", 3},
+      {"#.. .#\n", "#.. .#\n", 0},
+      {"#...#  ..  .\n", "#...#  ##  #\n", 3},
+  };
+  for (const auto& c : cases) {
+    Picture picture = picture_of(c.before);
+    EXPECT_EQ(end_rows_in_code(picture), c.turned) << c.before;
+    EXPECT_EQ(draw_picture(picture), c.after) << c.before;
+  }
+}
+
 // A picture without middle tones gets a few percent of its drawn cells as fill that shows:
 // deep in a solid figure, beside the strokes of line art, in the plate beside a cut-out.
 TEST(ClockFill, EveryPictureShowsTheClock) {
