@@ -153,10 +153,10 @@ constexpr double kLeastDetailShare = 0.0005;
 // ... and that fill at least this share of their bounding box: a ring along an outline is part
 // of the outline's look, not a shape of its own.
 constexpr double kLeastDetailSolidity = 0.3;
-// ... and at most this share of the figure: a shape as large as the rest of the figure is its body
-// (a duck's inside its shading, a penguin's white front), the rest its rim, which must not vanish
-// into the ground for the body to stand apart from it.
-constexpr double kMostDetailShare = 0.5;
+// A shape of more than this share of the figure is its body (a duck inside its shading, a clock's
+// face): it stands apart only from what lies inside it (the clock's hands), not from the rim around
+// it on the ground, which must not vanish into the ground for the body to stand apart from it.
+constexpr double kBodyShare = 0.5;
 // Shapes the figure encloses that are looked for, the largest, and pixels the smallest has.
 constexpr std::size_t kMostDetails = 64;
 constexpr long kLeastShapePixels = 4;
@@ -252,8 +252,7 @@ KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_s
     if (detail.width >= kLeastDetailCellsAcross * cell_width &&
         detail.height >= kLeastDetailCellsDown * 2 * cell_width && detail.pixels >= least_area &&
         detail.pixels >= least_share &&
-        detail.pixels >= kLeastDetailSolidity * detail.width * detail.height &&
-        detail.pixels <= kMostDetailShare * scoring.figure) {
+        detail.pixels >= kLeastDetailSolidity * detail.width * detail.height) {
       scoring.details.push_back(&detail);
     }
   }
@@ -307,14 +306,17 @@ bool same_ink(int one, int other) { return (one == kBlankChoice) == (other == kB
 // The cost of the enclosed shapes drawn in the ink of the tones around them: for each shape, the
 // share of its edge lost and its contrast in lightness there (what one ink shows), squared, weighed
 // by the share of its tone's pixels it has, as a tone's kind is chosen for all of it: a few specks
-// of a tone inside another do not make the rest of it, an outline, vanish.
+// of a tone inside another do not make the rest of it, an outline, vanish. A body's edge is only
+// that with the tones inside it (see kBodyShare).
 double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choice) {
   std::vector<double> lost_share(choice.size(), 0);
   for (const Shape* detail : scoring.details) {
     const std::size_t d = detail->label - 1u;
+    const bool body = detail->pixels > kBodyShare * scoring.figure;
     long edge = 0;
     double lost = 0;
     for (std::size_t s = 0; s < choice.size(); ++s) {
+      if (body && scoring.ground_touching[s] > 0) continue;
       const long touching = detail->touching[s + 1];
       edge += touching;
       if (s != d && same_ink(choice[d], choice[s])) {
