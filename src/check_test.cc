@@ -50,8 +50,8 @@ TEST(Check, RefusesASourceThatWouldNotPrintItself) {
   std::string sand = source;
   sand[sand.find("+<>") + 1] = '>';
   expect_refused(sand, "would not print itself");
-  // A literal lost.
-  expect_refused(source.substr(0, source.find(",f[]=")) + ";", "found 1 string literals");
+  // A literal lost: the source cut after x's closing quote, wherever the layout put f.
+  expect_refused(source.substr(0, source.find("\",f") + 1) + ";", "found 1 string literals");
 }
 
 // The program's other clock values may change its fill and nothing else: a layout that says a

@@ -88,11 +88,16 @@ std::size_t shown_fill_cells(const Picture& picture) {
   std::size_t shown = 0;
   for (const auto& row : picture.rows) {
     bool code_before = false;
+    std::size_t before_last_code = 0;  // fill cells that show if code follows them
     for (const Run& run : runs_of(row)) {
       if (run.kind == Cell::kFill && code_before && run.length() >= kShortestShownFill) {
-        shown += run.length();
+        before_last_code += run.length();
       }
-      if (run.kind == Cell::kCode) code_before = true;
+      if (run.kind == Cell::kCode) {
+        code_before = true;
+        shown += before_last_code;
+        before_last_code = 0;
+      }
     }
   }
   return shown;
@@ -221,6 +226,7 @@ std::size_t break_code_runs(Picture& picture, std::size_t most) {
 }
 
 void show_the_clock(Picture& picture, bool figure_is_blank) {
+  close_fill_at_row_ends(picture);
   // Counted against the drawn cells: every fill run costs the picture's description bytes,
   // and line art has few drawn cells in a large box.
   const std::size_t cells = count_cells(picture, Cell::kCode) + count_cells(picture, Cell::kFill);

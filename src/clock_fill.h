@@ -10,8 +10,9 @@
 namespace portrait {
 
 // Fill cells the program will show whatever the text around them: those in runs of at least
-// kShortestShownFill cells with code before them on their row. (The layout draws shorter
-// runs, and runs before a row's first code, blank where the text is inside a literal.)
+// kShortestShownFill cells with code before and after them on their row. (The layout draws
+// shorter runs, and runs before a row's first code, blank where the text is inside a literal,
+// and drops what follows a row's last code.)
 std::size_t shown_fill_cells(const Picture& picture);
 
 // Ends the last fill run of each row, when no code follows it, with two code cells (the whole
@@ -40,7 +41,8 @@ std::size_t break_code_runs(Picture& picture, std::size_t most);
 // Gives a picture whose fill that shows is less than one in forty of its code and fill cells
 // some more, up to one in thirty: deep inside its code where it has room, else as a shadow beside
 // its strokes (or, when `figure_is_blank`, inside the code beside its holes), and where none of
-// these shows any, in its long runs of code.
+// these shows any, in its long runs of code. Its rows' fill is closed by code first (see
+// close_fill_at_row_ends); what it adds beside strokes may need closing again.
 void show_the_clock(Picture& picture, bool figure_is_blank);
 
 }  // namespace portrait

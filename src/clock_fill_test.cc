@@ -17,9 +17,10 @@ TEST(ClockFill, CountsOnlyFillThatShows) {
     std::size_t shown;
   } cases[] = {
       {"#...#\n", 3},
-      {"#..#\n", 0},           // too short for its marks
-      {"...#\n#   ...\n", 3},  // the first row's fill comes before its code
-      {"## .... # ...\n", 7},
+      {"#..#\n", 0},            // too short for its marks
+      {"...#\n#   ...#\n", 3},  // the first row's fill comes before its code
+      {"## .... # ...#\n", 7},
+      {"#...\n## .... # ...\n", 4},  // fill after a row's last code is never printed
   };
   for (const auto& c : cases)
     EXPECT_EQ(shown_fill_cells(picture_of(c.picture)), c.shown) << c.picture;

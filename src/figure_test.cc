@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "painted_image_for_tests.h"
@@ -153,6 +154,71 @@ TEST(Figure, AThinDiagonalLineIsAConnectedPathOfCells) {
       EXPECT_TRUE(code_is_connected(picture)) << "slope " << slope << " at " << columns << "\n"
                                               << draw_picture(picture);
     }
+  }
+}
+
+}  // namespace
+}  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// A duck inside its shading keeps its shading where the shading is its outline on the ground:
+// neither its body, larger than the rest of it, nor the few dark pixels of its eye, which share
+// the outline's tone, are details that the shading must stand apart from by going blank.
+TEST(Figure, AShadedBodyKeepsItsOutline) {
+  const Rgba outline{110, 70, 20}, shading{220, 165, 20}, body{255, 225, 40}, beak{230, 40, 20};
+  const double cx = 45, cy = 44, rx = 40, ry = 32, eye_x = cx + rx * 0.4, eye_y = cy - ry * 0.45;
+  const Image duck = painted_image(100, 80, [&](int x, int y) {
+    if (x > cx + rx * 0.8 && x < 98 && std::abs(y - cy + 10) < (98 - x) * 0.6) return beak;
+    const double r = std::hypot((x - cx) / rx, (y - cy) / ry);
+    if (r >= 1) return kClear;
+    if (std::abs(x - eye_x) < 1.5 && std::abs(y - eye_y) < 1.5) return outline;
+    if (std::abs(x - eye_x) < 5 && std::abs(y - eye_y) < 5) return shading;
+    if (r > 1 - 2 / rx && y > cy && x < cx) return outline;
+    return r > 1 - 4 / rx ? shading : body;
+  });
+  for (const int columns : {60, 90}) {
+    const Picture picture = draw_figure(prepare_figure(duck, 2200, 80, 160), columns);
+    // Below the eye, every row but the last, which only grazes the bottom, is ink from its first
+    // cell to its last.
+    for (std::size_t r = picture.rows.size() / 2; r + 1 < picture.rows.size(); ++r) {
+      const auto& row = picture.rows[r];
+      const auto first =
+          std::find_if(row.begin(), row.end(), [](Cell cell) { return cell != Cell::kBlank; });
+      EXPECT_EQ(std::count(first, row.end(), Cell::kBlank), 0)
+          << "row " << r << " at " << columns << "\n"
+          << draw_picture(picture);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// A dark-blue hull inside a black rim, under a grey dome, is ink: the terminal's one ink shows
+// the hull apart from the rim by lightness only, and drawn blank it would read as light. The
+// light spots on it are what stands apart.
+TEST(Figure, ADarkPartOfAnotherHueInsideABlackRimIsInk) {
+  const Rgba rim{10, 10, 15}, hull{20, 30, 120}, spot{200, 180, 60}, dome{170, 170, 170};
+  const Image saucer = painted_image(80, 60, [&](int x, int y) {
+    const double r = std::hypot((x - 40) / 38.0, (y - 38) / 10.0);
+    if (r < 1) {
+      for (const int spot_x : {16, 40, 64}) {
+        if (std::hypot(x - spot_x, y - 37) < 4) return spot;
+      }
+      return r > 0.85 ? rim : hull;
+    }
+    return std::hypot((x - 40) / 18.0, (y - 22) / 14.0) < 1 && y < 30 ? dome : kClear;
+  });
+  for (const int columns : {60, 90}) {
+    const Picture picture = draw_figure(prepare_figure(saucer, 2200, 80, 160), columns);
+    // Between the first two spots, half way down the hull.
+    EXPECT_NE(cell_at(picture, 0.34, 0.75), Cell::kBlank) << columns << "\n"
+                                                          << draw_picture(picture);
   }
 }
 

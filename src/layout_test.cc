@@ -173,3 +173,29 @@ TEST(Layout, TokensFitShortRuns) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// A short run of code at a row's end (the tip of a wing, an ear) keeps its ink where the tail's
+// code lies: the walk opens a comment there that goes on past the line end rather than turning
+// the run blank.
+TEST(Layout, ShortRunsAtARowsEndKeepTheirInk) {
+  for (const int tip : {2, 3}) {
+    const std::string picture = drawing(60, 44, [&](int, int c) {
+      return c < 50 ? '#' : c < 54 ? ' ' : c < 54 + tip ? '#' : ' ';
+    });
+    const BuiltProgram built = build_drawing(picture);
+    std::size_t begin = 0, blank_tips = 0;
+    for (std::size_t end; (end = built.source.find('\n', begin)) != std::string::npos;
+         begin = end + 1) {
+      const std::string line = built.source.substr(begin, end - begin);
+      const std::string at_tip = line.size() > 54 ? line.substr(54) : "";
+      if (at_tip.find_first_not_of(' ') == std::string::npos) ++blank_tips;
+    }
+    EXPECT_EQ(blank_tips, 0u) << tip << " cells\n" << built.source;
+  }
+}
+
+}  // namespace
+}  // namespace portrait

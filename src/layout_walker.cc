@@ -281,7 +281,10 @@ void Layouter::place_atom(const std::string& atom, bool needs_separation, bool c
       put(atom);
       return;
     }
-    if (!in_literal && r >= 2 && (b == BreakKind::kFill || !blank_pads)) {
+    // A run too short for a comment of its own at a row's end opens one that goes on past the
+    // line end, rather than turning blank.
+    if (!in_literal && r >= 2 &&
+        (b == BreakKind::kFill || !blank_pads || (b == BreakKind::kLineEnd && r < 4))) {
       open_comment();
       pad(runs(row)[run].length - used);
       continue;

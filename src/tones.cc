@@ -153,6 +153,10 @@ constexpr double kLeastDetailShare = 0.0005;
 // ... and that fill at least this share of their bounding box: a ring along an outline is part
 // of the outline's look, not a shape of its own.
 constexpr double kLeastDetailSolidity = 0.3;
+// A shape of more than this share of the figure is its body (a duck inside its shading, a clock's
+// face): it stands apart only from what lies inside it (the clock's hands), not from the rim around
+// it on the ground, which must not vanish into the ground for the body to stand apart from it.
+constexpr double kBodyShare = 0.5;
 // Shapes the figure encloses that are looked for, the largest, and pixels the smallest has.
 constexpr std::size_t kMostDetails = 64;
 constexpr long kLeastShapePixels = 4;
@@ -176,6 +180,8 @@ struct KindScoring {
   std::vector<std::vector<double>> contrast = {};
   // The same before a thin band's is lowered: what an enclosed shape keeps against its edge.
   std::vector<std::vector<double>> full_contrast = {};
+  // The same by lightness alone, as the terminal's one ink shows two tones apart.
+  std::vector<std::vector<double>> lightness_contrast = {};
   // How much of a tone is lost when it vanishes into the ground: all of it, but for a thin
   // band of nearly the ground's colour (the fringe of smoothed edges), only its contrast.
   std::vector<double> vanishing = {};
@@ -210,6 +216,14 @@ KindScoring kind_scoring(const Tones& tones, const Ground& ground, double code_s
     }
   }
   scoring.full_contrast = contrast;
+  scoring.lightness_contrast.assign(m, std::vector<double>(m, 0));
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = 0; b < m; ++b) {
+      const double d = 1.5 * std::abs(tones.tones[a].colour.l - tones.tones[b].colour.l);
+      scoring.lightness_contrast[a][b] =
+          std::min(1.0, std::max(kLeastContrast, (d - kSameRegion) / kFullContrastDistance));
+    }
+  }
   // A tone that is a thin band (an outline, a rule) at the preferred width: its pixels over
   // half its border give its mean width, in raster pixels.
   std::vector<bool> thin(m, false);
@@ -289,25 +303,32 @@ double lost_mark_cost(const KindScoring& scoring, std::size_t a, std::size_t b) 
 // Whether two kinds look alike from a step away: blank is paper, code and fill are both ink.
 bool same_ink(int one, int other) { return (one == kBlankChoice) == (other == kBlankChoice); }
 
-// The cost of the enclosed shapes drawn in the ink of the tones around them: for each tone, its
-// worst lost shape, by the share of that shape's edge lost and its contrast there, squared.
+// The cost of the enclosed shapes drawn in the ink of the tones around them: for each shape, the
+// share of its edge lost and its contrast in lightness there (what one ink shows), squared, weighed
+// by the share of its tone's pixels it has, as a tone's kind is chosen for all of it: a few specks
+// of a tone inside another do not make the rest of it, an outline, vanish. A body's edge is only
+// that with the tones inside it (see kBodyShare).
 double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choice) {
-  std::vector<double> worst(choice.size(), 0);
+  std::vector<double> lost_share(choice.size(), 0);
   for (const Shape* detail : scoring.details) {
     const std::size_t d = detail->label - 1u;
+    const bool body = detail->pixels > kBodyShare * scoring.figure;
     long edge = 0;
     double lost = 0;
     for (std::size_t s = 0; s < choice.size(); ++s) {
+      if (body && scoring.ground_touching[s] > 0) continue;
       const long touching = detail->touching[s + 1];
       edge += touching;
       if (s != d && same_ink(choice[d], choice[s])) {
-        lost += scoring.full_contrast[d][s] * scoring.full_contrast[d][s] * touching;
+        lost += scoring.lightness_contrast[d][s] * scoring.lightness_contrast[d][s] * touching;
       }
     }
-    if (edge > 0) worst[d] = std::max(worst[d], lost / edge);
+    if (edge > 0) {
+      lost_share[d] += lost / edge * detail->pixels / std::max(1L, scoring.tones.tones[d].pixels);
+    }
   }
   double cost = 0;
-  for (double w : worst) cost += kLostDetail * w;
+  for (double share : lost_share) cost += kLostDetail * std::min(1.0, share);
   return cost;
 }
 

@@ -1866,3 +1866,44 @@ TEST(LikenessOfTool, RefusesWhatItCannotScoreInOneLine) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// An SVG whose every shape a clip path cuts away draws nothing, in librsvg as in a browser, and
+// is refused in one line as having nothing to draw: a clip path may hold shapes and uses but not
+// groups, which both ignore (as in desktop-base's logo-text.svg). The same clip holding its
+// rectangle itself, or a use of it, lets the shape be drawn.
+TEST(ClippedSvg, NothingDrawnIsRefusedAndWhatABrowserDrawsIsDrawn) {
+  const sp::Scratch dir("clipped-svg");
+  const auto svg = [](const std::string& clip) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+           " width=\"60\" height=\"40\" viewBox=\"0 0 60 40\"><defs><rect id=\"r\" width=\"60\""
+           " height=\"40\"/></defs><clipPath id=\"c\">" +
+           clip +
+           "</clipPath><g clip-path=\"url(#c)\"><circle cx=\"30\" cy=\"20\" r=\"18\"/></g></svg>\n";
+  };
+  const struct {
+    const char* name;
+    std::string clip;
+    bool drawn;
+  } cases[] = {
+      {"group.svg", "<g><use xlink:href=\"#r\"/></g>", false},
+      {"use.svg", "<use xlink:href=\"#r\"/>", true},
+      {"rect.svg", "<rect width=\"60\" height=\"40\"/>", true},
+  };
+  for (const auto& c : cases) {
+    write_file_atomically(dir.file(c.name), svg(c.clip));
+    const Outcome made = portrait({dir.file(c.name), "--time", "2", "--preview"});
+    if (c.drawn) {
+      EXPECT_EQ(made.exit_status, 0) << c.name << ": " << made.err;
+      continue;
+    }
+    EXPECT_EQ(made.exit_status, 2) << c.name;
+    EXPECT_NE(made.err.find("nothing to draw"), std::string::npos) << c.name << ": " << made.err;
+    EXPECT_EQ(made.err.find('\n'), made.err.size() - 1) << "one line: " << made.err;
+  }
+}
+
+}  // namespace
+}  // namespace portrait
