@@ -17,7 +17,8 @@ OUT/pictures, runs `portrait PICTURE -o OUT.cpp` on each, and writes
   OUT/corpus.json        the same results, machine-readable (what --baseline reads back)
   OUT/contact-sheet.png  each picture beside the program it became, as `portrait --render`
                          draws it
-  OUT/ocr/NAME.png       the page tesseract read for each picture with a word
+  OUT/ocr/NAME.png       the page tesseract read for each picture with a word (it also reads
+                         the page in negative and smoothed: see page_views)
 
 usage: bench/corpus.py [--portrait build/portrait] [--out build/corpus] [--only NAME...]
                        [--baseline OLD_OUT] [--gallery NAME... [--gallery-png PATH]]
@@ -367,13 +368,49 @@ def gives_back(reads, word):
     return reads[-1], False
 
 
+# The program's page is read four ways: as it is, in negative, and both smoothed by a blur of
+# half a cell's width. A word drawn as blank letters in a block of code is as legible to a
+# person as code letters on blank (the builder draws either), but tesseract reads light on dark
+# badly, so the negative turns it into dark on light; the smoothing is the page as an eye sees it
+# from a step away, where the 4x8-pixel cells' stairs and single-cell gaps in a stroke melt
+# together. Each view is one more chance to read, never a looser match: the squeezed word must
+# still appear in what one of them read.
+OCR_SMOOTHING = 0.5  # the blur's radius, in cell widths
+
+
+def page_views(page, margin):
+    """The page as it is, in negative, smoothed and smoothed in negative; only the program's part
+    is turned and smoothed, the white `margin` around it stays white."""
+    from PIL import Image, ImageFilter, ImageOps
+    program = page.crop((margin, margin, page.size[0] - margin, page.size[1] - margin))
+    smoothed = program.filter(ImageFilter.GaussianBlur(OCR_SMOOTHING * OCR_SCALE))
+    views = []
+    for view in (program, ImageOps.invert(program), smoothed, ImageOps.invert(smoothed)):
+        framed = Image.new("L", page.size, 255)
+        framed.paste(view, (margin, margin))
+        views.append(framed)
+    return views
+
+
 def read_word(text, fill, word, page_png):
-    """(what tesseract reads in the program, whether it gives `word` back); the page it read is
-    kept at `page_png`. None, False without tesseract."""
+    """(what tesseract reads in the program, whether it gives `word` back), the program's page
+    read in each of page_views; the page as it is is kept at `page_png`. None, False without
+    tesseract."""
     if shutil.which("tesseract") is None:
         return None, False
-    ocr_page(text, fill, CELL_ASPECT, OCR_SCALE).save(page_png)
-    return gives_back(tesseract(page_png), word)
+    page = ocr_page(text, fill, CELL_ASPECT, OCR_SCALE)
+    page.save(page_png)
+    reads = []
+    with tempfile.TemporaryDirectory() as scratch:
+        for n, view in enumerate(page_views(page, 8 * OCR_SCALE)):
+            path = os.path.join(scratch, f"view{n}.png")
+            view.save(path)
+            reads.append(tesseract(path))
+    for read in reads:
+        shown, found = gives_back(read, word)
+        if found:
+            return shown, True
+    return gives_back(reads[0], word)
 
 
 def picture_gives_word(picture, kind, word, scratch):
