@@ -18,7 +18,8 @@ OUT/pictures, runs `portrait PICTURE -o OUT.cpp` on each, and writes
   OUT/contact-sheet.png  each picture beside the program it became, as `portrait --render`
                          draws it
   OUT/ocr/NAME.png       the page tesseract read for each picture with a word (it also reads
-                         the page in negative and smoothed: see page_views)
+                         the page in negative and smoothed, and its bands of ink apart one at
+                         a time: see page_views and ink_bands)
 
 usage: bench/corpus.py [--portrait build/portrait] [--out build/corpus] [--only NAME...]
                        [--baseline OLD_OUT] [--gallery NAME... [--gallery-png PATH]]
@@ -392,20 +393,60 @@ def page_views(page, margin):
     return views
 
 
+# A page whose ink falls into bands apart (a mark above its name, with blank rows between) is
+# also read a band at a time: tesseract's page layout can take a large mark for the whole page
+# and miss the line of letters beside it, which a person reads at once. Bands fewer than
+# OCR_LEAST_BAND_ROWS rows of cells tall hold no letter tall enough to read; the
+# OCR_MOST_BANDS tallest are read.
+OCR_LEAST_BAND_ROWS = 3
+OCR_MOST_BANDS = 4
+
+
+def ink_bands(page, margin):
+    """The page's bands of ink apart from one another, each a page of its own (with the same
+    white margin); none when the ink is one band."""
+    from PIL import Image
+    width, height = page.size
+    tall = round(CELL_ASPECT) * OCR_SCALE  # pixels a row of cells
+    ink_rows = [y for y in range(margin, height - margin)
+                if page.crop((margin, y, width - margin, y + 1)).getextrema()[0] < 255]
+    bands, start = [], None
+    for y in ink_rows:
+        if start is None or y > end + 1:
+            if start is not None:
+                bands.append((start, end + 1))
+            start = y
+        end = y
+    if start is not None:
+        bands.append((start, end + 1))
+    if len(bands) < 2:
+        return []
+    bands = [b for b in bands if b[1] - b[0] >= OCR_LEAST_BAND_ROWS * tall]
+    bands = sorted(bands, key=lambda b: b[0] - b[1])[:OCR_MOST_BANDS]
+    pages = []
+    for top, bottom in sorted(bands):
+        band = Image.new("L", (width, bottom - top + 2 * margin), 255)
+        band.paste(page.crop((0, top, width, bottom)), (0, margin))
+        pages.append(band)
+    return pages
+
+
 def read_word(text, fill, word, page_png):
     """(what tesseract reads in the program, whether it gives `word` back), the program's page
-    read in each of page_views; the page as it is is kept at `page_png`. None, False without
-    tesseract."""
+    and each of its ink_bands read in each of page_views; the page as it is is kept at
+    `page_png`. None, False without tesseract."""
     if shutil.which("tesseract") is None:
         return None, False
     page = ocr_page(text, fill, CELL_ASPECT, OCR_SCALE)
     page.save(page_png)
+    margin = 8 * OCR_SCALE
     reads = []
     with tempfile.TemporaryDirectory() as scratch:
-        for n, view in enumerate(page_views(page, 8 * OCR_SCALE)):
-            path = os.path.join(scratch, f"view{n}.png")
-            view.save(path)
-            reads.append(tesseract(path))
+        for p, part in enumerate([page] + ink_bands(page, margin)):
+            for n, view in enumerate(page_views(part, margin)):
+                path = os.path.join(scratch, f"part{p}-view{n}.png")
+                view.save(path)
+                reads.append(tesseract(path))
     for read in reads:
         shown, found = gives_back(read, word)
         if found:
