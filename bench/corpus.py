@@ -19,7 +19,9 @@ OUT/pictures, runs `portrait PICTURE -o OUT.cpp` on each, and writes
   OUT/corpus.json        the same results, machine-readable (what --baseline reads back)
   OUT/contact-sheet.png  each picture beside the program it became, as `portrait --render`
                          draws it
-  OUT/ocr/NAME.png       the page tesseract read for each picture with a word
+  OUT/ocr/NAME.png       the page tesseract read for each picture with a word (it also reads
+                         the page in negative and smoothed, and its bands of ink apart one at
+                         a time: see page_views and ink_bands)
 
 usage: bench/corpus.py [--portrait build/portrait] [--out build/corpus] [--only NAME...]
                        [--baseline OLD_OUT [--likeness-of PATH] [--jobs N]]
@@ -371,13 +373,89 @@ def gives_back(reads, word):
     return reads[-1], False
 
 
+# The program's page is read four ways: as it is, in negative, and both smoothed by a blur of
+# half a cell's width. A word drawn as blank letters in a block of code is as legible to a
+# person as code letters on blank (the builder draws either), but tesseract reads light on dark
+# badly, so the negative turns it into dark on light; the smoothing is the page as an eye sees it
+# from a step away, where the 4x8-pixel cells' stairs and single-cell gaps in a stroke melt
+# together. Each view is one more chance to read, never a looser match: the squeezed word must
+# still appear in what one of them read.
+OCR_SMOOTHING = 0.5  # the blur's radius, in cell widths
+
+
+def page_views(page, margin):
+    """The page as it is, in negative, smoothed and smoothed in negative; only the program's part
+    is turned and smoothed, the white `margin` around it stays white."""
+    from PIL import Image, ImageFilter, ImageOps
+    program = page.crop((margin, margin, page.size[0] - margin, page.size[1] - margin))
+    smoothed = program.filter(ImageFilter.GaussianBlur(OCR_SMOOTHING * OCR_SCALE))
+    views = []
+    for view in (program, ImageOps.invert(program), smoothed, ImageOps.invert(smoothed)):
+        framed = Image.new("L", page.size, 255)
+        framed.paste(view, (margin, margin))
+        views.append(framed)
+    return views
+
+
+# A page whose ink falls into bands apart (a mark above its name, with blank rows between) is
+# also read a band at a time: tesseract's page layout can take a large mark for the whole page
+# and miss the line of letters beside it, which a person reads at once. Bands fewer than
+# OCR_LEAST_BAND_ROWS rows of cells tall hold no letter tall enough to read; the
+# OCR_MOST_BANDS tallest are read.
+OCR_LEAST_BAND_ROWS = 3
+OCR_MOST_BANDS = 4
+
+
+def ink_bands(page, margin):
+    """The page's bands of ink apart from one another, each a page of its own (with the same
+    white margin); none when the ink is one band."""
+    from PIL import Image
+    width, height = page.size
+    tall = round(CELL_ASPECT) * OCR_SCALE  # pixels a row of cells
+    ink_rows = [y for y in range(margin, height - margin)
+                if page.crop((margin, y, width - margin, y + 1)).getextrema()[0] < 255]
+    bands, start = [], None
+    for y in ink_rows:
+        if start is None or y > end + 1:
+            if start is not None:
+                bands.append((start, end + 1))
+            start = y
+        end = y
+    if start is not None:
+        bands.append((start, end + 1))
+    if len(bands) < 2:
+        return []
+    bands = [b for b in bands if b[1] - b[0] >= OCR_LEAST_BAND_ROWS * tall]
+    bands = sorted(bands, key=lambda b: b[0] - b[1])[:OCR_MOST_BANDS]
+    pages = []
+    for top, bottom in sorted(bands):
+        band = Image.new("L", (width, bottom - top + 2 * margin), 255)
+        band.paste(page.crop((0, top, width, bottom)), (0, margin))
+        pages.append(band)
+    return pages
+
+
 def read_word(text, fill, word, page_png):
-    """(what tesseract reads in the program, whether it gives `word` back); the page it read is
-    kept at `page_png`. None, False without tesseract."""
+    """(what tesseract reads in the program, whether it gives `word` back), the program's page
+    and each of its ink_bands read in each of page_views; the page as it is is kept at
+    `page_png`. None, False without tesseract."""
     if shutil.which("tesseract") is None:
         return None, False
-    ocr_page(text, fill, CELL_ASPECT, OCR_SCALE).save(page_png)
-    return gives_back(tesseract(page_png), word)
+    page = ocr_page(text, fill, CELL_ASPECT, OCR_SCALE)
+    page.save(page_png)
+    margin = 8 * OCR_SCALE
+    reads = []
+    with tempfile.TemporaryDirectory() as scratch:
+        for p, part in enumerate([page] + ink_bands(page, margin)):
+            for n, view in enumerate(page_views(part, margin)):
+                path = os.path.join(scratch, f"part{p}-view{n}.png")
+                view.save(path)
+                reads.append(tesseract(path))
+    for read in reads:
+        shown, found = gives_back(read, word)
+        if found:
+            return shown, True
+    return gives_back(reads[0], word)
 
 
 def picture_gives_word(picture, kind, word, scratch):
