@@ -15,6 +15,7 @@
 #include "levels.h"
 #include "likeness.h"
 #include "photo.h"
+#include "subject.h"
 #include "width_choice.h"
 
 namespace portrait {
@@ -93,7 +94,8 @@ class Drawings {
       likeness_ = prepare_likeness(figure_);
       // A photo has no one ground: it is drawn by its tones instead of as a figure.
       if (is_photo(figure_.raster, figure_.ground)) {
-        const GreyMap tones = photo_tones(figure_.raster, image.plane);
+        GreyMap tones = photo_tones(figure_.raster, image.plane);
+        lighten_surroundings(tones, photo_subject(figure_.raster));
         lightness_ = prepare_lightness(tones_image(tones), cells);
         photo_ = true;
         photo_width_ = tones.width;
