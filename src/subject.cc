@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "colour.h"
@@ -40,15 +41,18 @@ constexpr float kLightening = 0.35f;
 std::vector<Lab> shrunk_colours(const Raster& raster, int width, int height) {
   std::vector<Lab> sums(static_cast<std::size_t>(width) * height, Lab{0, 0, 0});
   std::vector<int> counts(sums.size(), 0);
+  std::vector<int> column_of(static_cast<std::size_t>(raster.width));
+  for (int x = 0; x < raster.width; ++x) column_of[x] = x * width / raster.width;
   for (int y = 0; y < raster.height; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y * height / raster.height) * width;
+    Lab* row = &sums[static_cast<std::size_t>(y * height / raster.height) * width];
+    int* counted = &counts[static_cast<std::size_t>(y * height / raster.height) * width];
     const Lab* colours = &raster.colour[static_cast<std::size_t>(y) * raster.width];
     for (int x = 0; x < raster.width; ++x) {
-      Lab& sum = sums[row + static_cast<std::size_t>(x * width / raster.width)];
+      Lab& sum = row[column_of[x]];
       sum.l += colours[x].l;
       sum.a += colours[x].a;
       sum.b += colours[x].b;
-      ++counts[row + static_cast<std::size_t>(x * width / raster.width)];
+      ++counted[column_of[x]];
     }
   }
   for (std::size_t i = 0; i < sums.size(); ++i) {
@@ -108,48 +112,47 @@ std::array<std::vector<Lab>, 4> border_colours(const std::vector<Lab>& colours, 
   return sides;
 }
 
-// How far the colour is from a side's colours: the mean of its distances from the nearest few.
-float distance_from_side(const Lab& colour, const std::vector<Lab>& side) {
-  std::array<float, kNearestColours> nearest;
-  nearest.fill(1e9f);
-  for (const Lab& other : side) {
-    const float distance = colour_distance(colour, other);
-    if (distance >= nearest.back()) continue;
-    std::size_t at = nearest.size() - 1;
-    for (; at > 0 && nearest[at - 1] > distance; --at) nearest[at] = nearest[at - 1];
-    nearest[at] = distance;
-  }
-  float sum = 0;
-  int counted = 0;
-  for (float distance : nearest) {
-    if (distance < 1e9f) {
-      sum += distance;
-      ++counted;
-    }
-  }
-  return counted ? sum / static_cast<float>(counted) : 0.0f;
+// The square of colour_distance between the two colours, without its root.
+float squared_distance(const Lab& one, const Lab& other) {
+  const float dl = 1.5f * (one.l - other.l), da = one.a - other.a, db = one.b - other.b;
+  return dl * dl + da * da + db * db;
 }
 
-// The map's value at (x, y) of a map `width` x `height` covering the same picture, between its
-// four nearest values.
-float sampled(const GreyMap& map, int x, int y, int width, int height) {
-  const auto position = [](int at, int from, int to) {
-    return std::clamp((at + 0.5) * to / from - 0.5, 0.0, to - 1.0);
-  };
-  const double px = position(x, width, map.width), py = position(y, height, map.height);
-  const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
-  const int x1 = std::min(x0 + 1, map.width - 1), y1 = std::min(y0 + 1, map.height - 1);
-  const auto at = [&map](int column, int row) {
-    return map.values[static_cast<std::size_t>(row) * map.width + column];
-  };
-  const float fx = static_cast<float>(px - x0), fy = static_cast<float>(py - y0);
-  const float top = at(x0, y0) + fx * (at(x1, y0) - at(x0, y0));
-  const float bottom = at(x0, y1) + fx * (at(x1, y1) - at(x0, y1));
-  return top + fy * (bottom - top);
+// How far the colour is from a side's colours (see colour_distance): the mean of its distances
+// from the nearest few.
+float distance_from_side(const Lab& colour, const std::vector<Lab>& side) {
+  std::array<float, kNearestColours> nearest;
+  nearest.fill(std::numeric_limits<float>::infinity());
+  for (const Lab& other : side) {
+    const float squared = squared_distance(colour, other);
+    if (squared >= nearest.back()) continue;
+    std::size_t at = nearest.size() - 1;
+    for (; at > 0 && nearest[at - 1] > squared; --at) nearest[at] = nearest[at - 1];
+    nearest[at] = squared;
+  }
+  const std::size_t found = std::min(nearest.size(), side.size());
+  float sum = 0;
+  for (std::size_t i = 0; i < found; ++i) sum += std::sqrt(nearest[i]);
+  return found ? sum / static_cast<float>(found) : 0.0f;
+}
+
+// Where each of `count` pixels falls in a map `size` pixels long covering the same length:
+// the nearer of its two neighbours there and how far it is towards the other.
+struct Between {
+  int first, second;
+  float towards_second;
+};
+std::vector<Between> positions(int count, int size) {
+  std::vector<Between> out(static_cast<std::size_t>(std::max(0, count)));
+  for (int i = 0; i < count; ++i) {
+    const double at = std::clamp((i + 0.5) * size / count - 0.5, 0.0, size - 1.0);
+    const int first = static_cast<int>(at);
+    out[i] = {first, std::min(first + 1, size - 1), static_cast<float>(at - first)};
+  }
+  return out;
 }
 
 }  // namespace
-
 GreyMap photo_subject(const Raster& raster) {
   if (raster.width <= 0 || raster.height <= 0 ||
       raster.colour.size() != static_cast<std::size_t>(raster.width) * raster.height) {
@@ -205,11 +208,23 @@ void lighten_surroundings(GreyMap& tones, const GreyMap& subject) {
       subject.values.size() != static_cast<std::size_t>(subject.width) * subject.height) {
     return;
   }
+  // The subject map sampled smoothly between its four nearest values, a row of it at a time.
+  const std::vector<Between> columns = positions(tones.width, subject.width);
+  const std::vector<Between> rows = positions(tones.height, subject.height);
+  std::vector<float> row_of_subject(static_cast<std::size_t>(subject.width));
   for (int y = 0; y < tones.height; ++y) {
+    const Between& row = rows[y];
+    const float* upper = &subject.values[static_cast<std::size_t>(row.first) * subject.width];
+    const float* lower = &subject.values[static_cast<std::size_t>(row.second) * subject.width];
+    for (int x = 0; x < subject.width; ++x) {
+      row_of_subject[x] = upper[x] + row.towards_second * (lower[x] - upper[x]);
+    }
+    float* tone = &tones.values[static_cast<std::size_t>(y) * tones.width];
     for (int x = 0; x < tones.width; ++x) {
-      float& tone = tones.values[static_cast<std::size_t>(y) * tones.width + x];
-      const float surroundings = 1 - sampled(subject, x, y, tones.width, tones.height);
-      tone += surroundings * kLightening * (1 - tone);
+      const Between& column = columns[x];
+      const float left = row_of_subject[column.first], right = row_of_subject[column.second];
+      const float surroundings = 1 - (left + column.towards_second * (right - left));
+      tone[x] += surroundings * kLightening * (1 - tone[x]);
     }
   }
 }
