@@ -92,10 +92,11 @@ class Drawings {
       figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns,
                                cells.cell_aspect);
       likeness_ = prepare_likeness(figure_);
-      // A photo has no one ground: it is drawn by its tones instead of as a figure.
+      // A photo has no one ground: it is drawn by its tones instead of as a figure, its
+      // subject set apart from what surrounds it.
       if (is_photo(figure_.raster, figure_.ground)) {
         GreyMap tones = photo_tones(figure_.raster, image.plane);
-        lighten_surroundings(tones, photo_subject(figure_.raster));
+        set_subject_apart(tones, photo_subject(figure_.raster));
         lightness_ = prepare_lightness(tones_image(tones), cells);
         photo_ = true;
         photo_width_ = tones.width;

@@ -32,9 +32,9 @@ constexpr float kLeastApart = 12.0f;
 // Shares of the greatest distance: below the first a part is surely the surroundings, above the
 // second surely the subject, smoothly between.
 constexpr float kSurelySurroundings = 0.2f, kSurelySubject = 0.5f;
-// How far the surroundings' tones move towards light: the rest of their darkness stays, as
-// texture.
-constexpr float kLightening = 0.35f;
+// How far the surroundings' tones move away from the subject's, towards light or dark: the rest
+// of their tone stays, as texture.
+constexpr float kMovedApart = 0.35f;
 
 // The raster's colours shrunk to a map of width x height, each the mean of the pixels in its
 // box.
@@ -203,14 +203,17 @@ GreyMap photo_subject(const Raster& raster) {
   return subject;
 }
 
-void lighten_surroundings(GreyMap& tones, const GreyMap& subject) {
+void set_subject_apart(GreyMap& tones, const GreyMap& subject) {
   if (subject.values.empty() ||
-      subject.values.size() != static_cast<std::size_t>(subject.width) * subject.height) {
+      subject.values.size() != static_cast<std::size_t>(subject.width) * subject.height ||
+      tones.values.size() != static_cast<std::size_t>(tones.width) * tones.height) {
     return;
   }
-  // The subject map sampled smoothly between its four nearest values, a row of it at a time.
+  // How surely each pixel is the surroundings: the subject map sampled smoothly between its
+  // four nearest values, a row of it at a time.
   const std::vector<Between> columns = positions(tones.width, subject.width);
   const std::vector<Between> rows = positions(tones.height, subject.height);
+  std::vector<float> surroundings(tones.values.size());
   std::vector<float> row_of_subject(static_cast<std::size_t>(subject.width));
   for (int y = 0; y < tones.height; ++y) {
     const Between& row = rows[y];
@@ -219,13 +222,27 @@ void lighten_surroundings(GreyMap& tones, const GreyMap& subject) {
     for (int x = 0; x < subject.width; ++x) {
       row_of_subject[x] = upper[x] + row.towards_second * (lower[x] - upper[x]);
     }
-    float* tone = &tones.values[static_cast<std::size_t>(y) * tones.width];
+    float* out = &surroundings[static_cast<std::size_t>(y) * tones.width];
     for (int x = 0; x < tones.width; ++x) {
       const Between& column = columns[x];
       const float left = row_of_subject[column.first], right = row_of_subject[column.second];
-      const float surroundings = 1 - (left + column.towards_second * (right - left));
-      tone[x] += surroundings * kLightening * (1 - tone[x]);
+      out[x] = 1 - (left + column.towards_second * (right - left));
     }
+  }
+  // The subject's mean tone and its surroundings': the surroundings move away from the
+  // subject's, lighter behind a darker subject, darker behind a lighter one.
+  double subject_sum = 0, subject_weight = 0, surroundings_sum = 0, surroundings_weight = 0;
+  for (std::size_t i = 0; i < tones.values.size(); ++i) {
+    subject_sum += (1 - surroundings[i]) * tones.values[i];
+    subject_weight += 1 - surroundings[i];
+    surroundings_sum += surroundings[i] * tones.values[i];
+    surroundings_weight += surroundings[i];
+  }
+  if (subject_weight <= 0 || surroundings_weight <= 0) return;
+  const bool lighter = subject_sum / subject_weight <= surroundings_sum / surroundings_weight;
+  for (std::size_t i = 0; i < tones.values.size(); ++i) {
+    float& tone = tones.values[i];
+    tone += surroundings[i] * kMovedApart * (lighter ? 1 - tone : -tone);
   }
 }
 

@@ -1,7 +1,7 @@
 // A photo's subject set apart from what surrounds it: what surrounds a subject reaches the
 // photo's border on most of its sides, so the subject is where the photo's colours are unlike
-// those at its border, nearer the middle. Drawn lighter, the surroundings leave the subject's
-// outline and features to be read.
+// those at its border, nearer the middle. Drawn further from the subject's tone, the
+// surroundings leave its outline and features to be read.
 #ifndef PORTRAIT_SUBJECT_H_
 #define PORTRAIT_SUBJECT_H_
 
@@ -22,11 +22,13 @@ GreyMap photo_subject(const Raster& raster);
 // picture as wide as the builder draws photos.
 constexpr int kSubjectMapSide = 64;
 
-// Draws the surroundings lighter: each tone (0 dark .. 1 light, of a map of any size covering
-// the same picture as `subject`) moved towards light by how surely it is not the subject,
-// keeping a share of its darkness so the surroundings keep some texture. Tones of the subject
-// stay as they are; an empty subject map leaves every tone as it is.
-void lighten_surroundings(GreyMap& tones, const GreyMap& subject);
+// Sets the subject apart from its surroundings: each tone (0 dark .. 1 light, of a map of any
+// size covering the same picture as `subject`) moved, by how surely it is not the subject, away
+// from the subject's mean tone: towards light behind a subject darker than its surroundings,
+// towards dark behind a lighter one (a light subject keeps its middle tones as fill and its
+// dark features as code). A share of each tone stays, so the surroundings keep some texture.
+// Tones of the subject stay as they are; an empty subject map leaves every tone as it is.
+void set_subject_apart(GreyMap& tones, const GreyMap& subject);
 
 }  // namespace portrait
 

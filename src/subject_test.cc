@@ -26,19 +26,22 @@ Rgba leaves(int x, int y) {
           sample(55 + shade / 2)};
 }
 
-// An orange animal's face (an ellipse) with two dark eyes, where `inside` says.
-Rgba face(int x, int y, double cx, double cy) {
+// An animal's face (an ellipse) with two eyes: orange, lighter than the leaves, with dark eyes;
+// or dark brown, darker than them, with light eyes.
+Rgba face(int x, int y, double cx, double cy, bool dark) {
   if (inside_ellipse(x, y, cx - 20, cy - 10, 8, 6) ||
       inside_ellipse(x, y, cx + 20, cy - 10, 8, 6)) {
-    return {sample(30 + camera_grain(x, y, 8)), 25, 20};
+    return dark ? Rgba{sample(230 + camera_grain(x, y, 8)), 225, 200}
+                : Rgba{sample(30 + camera_grain(x, y, 8)), 25, 20};
   }
+  if (dark) return {sample(55 + camera_grain(x, y, 8)), sample(35 + camera_grain(y, x, 6)), 25};
   return {sample(225 + camera_grain(x, y, 12)), sample(140 + camera_grain(y, x, 10)), 60};
 }
 
 // A photo of the face at (cx, cy), radii rx x ry, on the leaves.
-Image face_on_leaves(double cx, double cy, double rx, double ry) {
+Image face_on_leaves(double cx, double cy, double rx, double ry, bool dark = false) {
   return painted_image(kWidth, kHeight, [=](int x, int y) {
-    return inside_ellipse(x, y, cx, cy, rx, ry) ? face(x, y, cx, cy) : leaves(x, y);
+    return inside_ellipse(x, y, cx, cy, rx, ry) ? face(x, y, cx, cy, dark) : leaves(x, y);
   });
 }
 
@@ -107,36 +110,50 @@ GreyMap tones_of(const Image& image) {
   return tones;
 }
 
-TEST(Subject, DrawsTheSurroundingsLighterKeepingTheirTextureAndTheSubject) {
-  const Image photo = face_on_leaves(120, 90, 50, 45);
-  const GreyMap before = tones_of(photo);
-  GreyMap after = before;
-  lighten_surroundings(after, photo_subject(working_raster(photo, kWidth)));
-  // Over a patch of the leaves: lighter on the whole, and still darker and lighter in places.
-  double mean_before = 0, mean_after = 0;
-  float darkest = 1, lightest = 0;
-  int count = 0;
-  for (int y = 5; y < 40; ++y) {
-    for (int x = 5; x < 60; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
-      mean_before += before.values[i];
-      mean_after += after.values[i];
-      darkest = std::min(darkest, after.values[i]);
-      lightest = std::max(lightest, after.values[i]);
-      EXPECT_GE(after.values[i], before.values[i]) << x << "," << y;
-      ++count;
+TEST(Subject, MovesTheSurroundingsAwayFromTheSubjectsToneKeepingTheirTextureAndTheSubject) {
+  const struct {
+    const char* name;
+    bool dark_face;
+    double towards_light;  // how the leaves move: +1 lighter, -1 darker
+  } cases[] = {
+      {"a dark face: the leaves lighter", true, 1},
+      {"an orange face, lighter than the leaves: the leaves darker", false, -1},
+  };
+  for (const auto& c : cases) {
+    const Image photo = face_on_leaves(120, 90, 50, 45, c.dark_face);
+    const GreyMap before = tones_of(photo);
+    GreyMap after = before;
+    set_subject_apart(after, photo_subject(working_raster(photo, kWidth)));
+    // Over a patch of the leaves: moved on the whole, each tone the same way, and still darker
+    // and lighter in places.
+    double moved = 0;
+    float darkest = 1, lightest = 0;
+    int count = 0, wrong_way = 0;
+    for (int y = 5; y < 40; ++y) {
+      for (int x = 5; x < 60; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+        const double change = (after.values[i] - before.values[i]) * c.towards_light;
+        moved += change;
+        wrong_way += change < 0;
+        darkest = std::min(darkest, after.values[i]);
+        lightest = std::max(lightest, after.values[i]);
+        ++count;
+      }
+    }
+    EXPECT_GT(moved / count, 0.1) << c.name;
+    EXPECT_EQ(wrong_way, 0) << c.name;
+    EXPECT_GT(lightest - darkest, 0.1f) << c.name << ": the leaves keep their texture";
+    // The face and its eyes keep their tones.
+    for (const auto& p : {std::pair{120, 95}, std::pair{100, 80}, std::pair{140, 80}}) {
+      const std::size_t i = static_cast<std::size_t>(p.second) * kWidth + p.first;
+      EXPECT_NEAR(after.values[i], before.values[i], 0.02f)
+          << c.name << ": " << p.first << "," << p.second;
     }
   }
-  EXPECT_GT(mean_after / count, mean_before / count + 0.15) << "the leaves are lighter";
-  EXPECT_GT(lightest - darkest, 0.1f) << "the leaves keep their texture";
-  // The face and its eyes keep their tones, the eyes as dark as they were.
-  for (const auto& p : {std::pair{120, 95}, std::pair{100, 80}, std::pair{140, 80}}) {
-    const std::size_t i = static_cast<std::size_t>(p.second) * kWidth + p.first;
-    EXPECT_NEAR(after.values[i], before.values[i], 0.02f) << p.first << "," << p.second;
-  }
   // Without a subject, no tone moves.
+  const GreyMap before = tones_of(face_on_leaves(120, 90, 50, 45));
   GreyMap unmoved = before;
-  lighten_surroundings(unmoved, GreyMap{});
+  set_subject_apart(unmoved, GreyMap{});
   EXPECT_EQ(unmoved.values, before.values);
 }
 
