@@ -35,6 +35,9 @@ constexpr float kSurelySurroundings = 0.2f, kSurelySubject = 0.5f;
 // How far the surroundings' tones move away from the subject's, towards light or dark: the rest
 // of their tone stays, as texture.
 constexpr float kMovedApart = 0.35f;
+// The share of the photo a darker subject covers at least for its surroundings to be drawn
+// fully that much lighter; a smaller one's are drawn lighter in proportion.
+constexpr double kFullyLighterShare = 0.25;
 
 // The raster's colours shrunk to a map of width x height, each the mean of the pixels in its
 // box.
@@ -240,9 +243,15 @@ void set_subject_apart(GreyMap& tones, const GreyMap& subject) {
   }
   if (subject_weight <= 0 || surroundings_weight <= 0) return;
   const bool lighter = subject_sum / subject_weight <= surroundings_sum / surroundings_weight;
+  // A small subject cannot hold the program's code alone: lighter, its surroundings keep more
+  // of their dark, so the photo is not left too light to be drawn but as a plate of code.
+  const double subject_share = subject_weight / static_cast<double>(tones.values.size());
+  const float moved =
+      lighter ? kMovedApart * static_cast<float>(std::min(1.0, subject_share / kFullyLighterShare))
+              : kMovedApart;
   for (std::size_t i = 0; i < tones.values.size(); ++i) {
     float& tone = tones.values[i];
-    tone += surroundings[i] * kMovedApart * (lighter ? 1 - tone : -tone);
+    tone += surroundings[i] * moved * (lighter ? 1 - tone : -tone);
   }
 }
 
