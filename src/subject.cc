@@ -24,7 +24,8 @@ constexpr int kNearestColours = 4;
 // subject may reach two sides of the photo.
 constexpr int kSideTaken = 2;
 // How far from the middle (as a share of each side) the weight towards the middle falls to
-// about three fifths: a subject in a corner still counts for half of one in the middle.
+// about three fifths: at the very corner it is over a third of the middle's, so a subject off
+// the middle still stands apart.
 constexpr double kMiddleSpread = 0.5;
 // The least distance from the border's colours (see colour_distance) a subject stands apart
 // by; below it, nothing does.

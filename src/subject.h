@@ -24,9 +24,10 @@ constexpr int kSubjectMapSide = 64;
 
 // Sets the subject apart from its surroundings: each tone (0 dark .. 1 light, of a map of any
 // size covering the same picture as `subject`) moved, by how surely it is not the subject, away
-// from the subject's mean tone: towards light behind a subject darker than its surroundings,
-// towards dark behind a lighter one (a light subject keeps its middle tones as fill and its
-// dark features as code). A share of each tone stays, so the surroundings keep some texture.
+// from the subject's mean tone: towards light behind a subject darker than its surroundings
+// (less so behind a small one, which cannot hold the program's code alone), towards dark
+// behind a lighter one (an orange face on leaves is drawn light, its dark eyes dark, rather
+// than all middle tones). A share of each tone stays, so the surroundings keep some texture.
 // Tones of the subject stay as they are; an empty subject map leaves every tone as it is.
 void set_subject_apart(GreyMap& tones, const GreyMap& subject);
 
