@@ -157,5 +157,31 @@ TEST(Subject, MovesTheSurroundingsAwayFromTheSubjectsToneKeepingTheirTextureAndT
   EXPECT_EQ(unmoved.values, before.values);
 }
 
+// How much lighter set_subject_apart draws a patch of the leaves behind a dark face of radii
+// rx x ry, on the whole.
+double leaves_lighter_behind(double rx, double ry) {
+  const Image photo = face_on_leaves(120, 90, rx, ry, true);
+  const GreyMap before = tones_of(photo);
+  GreyMap after = before;
+  set_subject_apart(after, photo_subject(working_raster(photo, kWidth)));
+  double moved = 0;
+  int count = 0;
+  for (int y = 5; y < 30; ++y) {
+    for (int x = 5; x < 40; ++x, ++count) {
+      const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+      moved += after.values[i] - before.values[i];
+    }
+  }
+  return moved / count;
+}
+
+TEST(Subject, DrawsTheSurroundingsOfASmallDarkSubjectLessLighter) {
+  const double behind_large = leaves_lighter_behind(60, 55);
+  const double behind_small = leaves_lighter_behind(24, 22);
+  EXPECT_GT(behind_large, 0.1);
+  EXPECT_GT(behind_small, 0.0);
+  EXPECT_LT(behind_small, 0.7 * behind_large);
+}
+
 }  // namespace
 }  // namespace portrait
