@@ -33,9 +33,10 @@ constexpr float kLeastApart = 12.0f;
 // Shares of the greatest distance: below the first a part is surely the surroundings, above the
 // second surely the subject, smoothly between.
 constexpr float kSurelySurroundings = 0.2f, kSurelySubject = 0.5f;
-// How far the surroundings' tones move away from the subject's, towards light or dark: the rest
-// of their tone stays, as texture.
-constexpr float kMovedApart = 0.35f;
+// How far the surroundings' tones move away from the subject's, towards dark behind a lighter
+// subject or towards light behind a darker one: the rest of their tone stays, as texture.
+// Lighter surroundings move less, as the program's code must then find room in the subject.
+constexpr float kMovedDarker = 0.35f, kMovedLighter = 0.2f;
 // The share of the photo a darker subject covers at least for its surroundings to be drawn
 // fully that much lighter; a smaller one's are drawn lighter in proportion.
 constexpr double kFullyLighterShare = 0.25;
@@ -248,8 +249,9 @@ void set_subject_apart(GreyMap& tones, const GreyMap& subject) {
   // of their dark, so the photo is not left too light to be drawn but as a plate of code.
   const double subject_share = subject_weight / static_cast<double>(tones.values.size());
   const float moved =
-      lighter ? kMovedApart * static_cast<float>(std::min(1.0, subject_share / kFullyLighterShare))
-              : kMovedApart;
+      lighter
+          ? kMovedLighter * static_cast<float>(std::min(1.0, subject_share / kFullyLighterShare))
+          : kMovedDarker;
   for (std::size_t i = 0; i < tones.values.size(); ++i) {
     float& tone = tones.values[i];
     tone += surroundings[i] * moved * (lighter ? 1 - tone : -tone);
