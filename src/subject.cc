@@ -158,6 +158,7 @@ std::vector<Between> positions(int count, int size) {
 }
 
 }  // namespace
+
 GreyMap photo_subject(const Raster& raster) {
   if (raster.width <= 0 || raster.height <= 0 ||
       raster.colour.size() != static_cast<std::size_t>(raster.width) * raster.height) {
