@@ -16,6 +16,7 @@
 #include "levels.h"
 #include "likeness.h"
 #include "photo.h"
+#include "subject.h"
 #include "width_choice.h"
 
 namespace portrait {
@@ -98,9 +99,11 @@ class Drawings {
     } else {
       figure_ = search_figure(image, cells, typical_code_cells, widest_columns);
       likeness_ = prepare_likeness(figure_);
-      // A photo has no one ground: it is drawn by its tones instead of as a figure.
+      // A photo has no one ground: it is drawn by its tones instead of as a figure, its
+      // subject set apart from what surrounds it.
       if (is_photo(figure_.raster, figure_.ground)) {
-        const GreyMap tones = photo_tones(figure_.raster, image.plane);
+        GreyMap tones = photo_tones(figure_.raster, image.plane);
+        set_subject_apart(tones, photo_subject(figure_.raster));
         lightness_ = prepare_lightness(tones_image(tones), cells);
         photo_ = true;
         photo_width_ = tones.width;

@@ -11,6 +11,8 @@
 #include "image_reader.h"
 #include "image_writer_for_tests.h"
 #include "levels.h"
+#include "subject.h"
+#include "working_raster.h"
 
 namespace portrait {
 namespace {
@@ -149,6 +151,23 @@ void BM_PhotoFigureDrawsFrom40To160(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PhotoFigureDrawsFrom40To160)->Unit(benchmark::kMillisecond);
+
+// A photo's subject found in its working raster (640 pixels across, for 160 columns) and its
+// surroundings set apart from it, once per photo.
+void BM_PhotoSubjectSetApart(benchmark::State& state) {
+  const Raster raster = working_raster(read_image(photo_png(), "photo.png", widest_box()),
+                                       kWorkingPixelsPerCell * kWidestColumns);
+  GreyMap tones;
+  tones.width = raster.width;
+  tones.height = raster.height;
+  for (const Lab& colour : raster.colour) tones.values.push_back(colour.l / 100);
+  for (auto _ : state) {
+    GreyMap apart = tones;
+    set_subject_apart(apart, photo_subject(raster));
+    benchmark::DoNotOptimize(apart.values.data());
+  }
+}
+BENCHMARK(BM_PhotoSubjectSetApart)->Unit(benchmark::kMillisecond);
 
 // A 16x16 icon: prepared at its own size, not blown up, and drawn at every width.
 void BM_IconFigurePrepareAndDrawsFrom40To160(benchmark::State& state) {

@@ -1905,5 +1905,86 @@ TEST(ClippedSvg, NothingDrawnIsRefusedAndWhatABrowserDrawsIsDrawn) {
   }
 }
 
+// A photo's subject is set apart from what surrounds it: a face on a textured surround of
+// leaves, lit from above, that reaches every edge of the photo. An orange face, lighter than
+// the leaves, is drawn blank with its dark eyes in code on leaves of code (not as fill, which
+// from a step away looks as grey as code); a dark brown face is code with its light eyes blank,
+// on leaves drawn lighter.
+TEST(PhotoSubjects, StandApartFromWhatSurroundsThem) {
+  sp::Scratch dir("photo-subjects");
+  const int width = 400, height = 300;
+  const auto sample = [](int value) { return std::max(0, std::min(255, value)); };
+  const auto inside_face = [](double x, double y, double rx, double ry) {
+    return in_ellipse(static_cast<int>(x), static_cast<int>(y), 200, 150, rx, ry);
+  };
+  const auto inside_eye = [](double x, double y) {
+    return in_ellipse(static_cast<int>(x), static_cast<int>(y), 165, 130, 14, 10) ||
+           in_ellipse(static_cast<int>(x), static_cast<int>(y), 235, 130, 14, 10);
+  };
+  const struct {
+    const char* name;
+    bool dark_face;
+    int face_kind, eye_kind;  // 0 blank, 2 code
+  } cases[] = {
+      {"an orange face with dark eyes", false, 0, 2},
+      {"a dark brown face with light eyes", true, 2, 0},
+  };
+  for (const auto& c : cases) {
+    write_file_atomically(dir.file("face.png"), rgba_png(width, height, [&](int x, int y) {
+                            const int grain = camera_grain(x, y, 12);
+                            if (inside_eye(x, y)) {
+                              return c.dark_face ? std::array<int, 4>{230, 225, 200, 255}
+                                                 : std::array<int, 4>{30, 25, 20, 255};
+                            }
+                            if (inside_face(x, y, 95, 80)) {
+                              return c.dark_face
+                                         ? std::array<int, 4>{sample(55 + grain), 35, 25, 255}
+                                         : std::array<int, 4>{sample(200 + grain), 110, 40, 255};
+                            }
+                            const double blotch = std::sin(x / 9.0) * std::cos(y / 8.0) +
+                                                  0.5 * std::sin((x + y) / 13.0);
+                            const int v = 190 - 150 * y / height + static_cast<int>(30 * blotch) +
+                                          camera_grain(x + 3, y, 14);
+                            return std::array<int, 4>{sample(v - 10), sample(v + 15),
+                                                      sample(v - 30 + 40 * x / width), 255};
+                          }));
+    const Outcome at_0 = portrait({dir.file("face.png"), "--preview", "--time", "0"});
+    const Outcome at_1023 = portrait({dir.file("face.png"), "--preview", "--time", "1023"});
+    ASSERT_EQ(at_0.exit_status, 0) << c.name << ": " << at_0.err;
+    ASSERT_EQ(at_0.out.size(), at_1023.out.size()) << c.name;
+    std::vector<std::string> rows;
+    for (std::size_t begin = 0, end; (end = at_0.out.find('\n', begin)) != std::string::npos;
+         begin = end + 1) {
+      rows.push_back(at_0.out.substr(begin, end - begin));
+    }
+    std::size_t columns = 0;
+    for (const std::string& row : rows) columns = std::max(columns, row.size());
+    ASSERT_GT(columns, 0u) << c.name;
+    // Each cell by where it is (the face well inside its outline, an eye, the leaves well
+    // outside the face), counted as blank, fill (it changes with the clock) or code.
+    std::map<std::string, std::array<double, 3>> counts;
+    for (std::size_t r = 0, at = 0; r < rows.size(); at += rows[r].size() + 1, ++r) {
+      for (std::size_t column = 0; column < columns; ++column) {
+        const double x = (column + 0.5) * width / columns, y = (r + 0.5) * height / rows.size();
+        const bool printed = column < rows[r].size() && rows[r][column] != ' ';
+        const int kind = !printed ? 0 : at_0.out[at + column] != at_1023.out[at + column] ? 1 : 2;
+        const char* where = inside_eye(x, y)               ? "eyes"
+                            : inside_face(x, y, 80, 65)    ? "face"
+                            : !inside_face(x, y, 115, 100) ? "leaves"
+                                                           : "";
+        if (*where) ++counts[where][kind];
+      }
+    }
+    const auto share = [&](const std::string& where, int kind) {
+      const auto& of = counts[where];
+      return of[kind] / std::max(1.0, of[0] + of[1] + of[2]);
+    };
+    const std::string drawn = "\n" + at_0.out;
+    EXPECT_GT(share("face", c.face_kind), 0.8) << c.name << drawn;
+    EXPECT_GT(share("eyes", c.eye_kind), 0.5) << c.name << drawn;
+    EXPECT_LT(share("leaves", c.face_kind), 0.6) << c.name << drawn;
+  }
+}
+
 }  // namespace
 }  // namespace portrait
