@@ -88,11 +88,13 @@ class Drawings {
       lightness_ = prepare_lightness(image, cells);
       likeness_ = prepare_likeness(image);
     } else {
-      figure_ = prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns,
-                               cells.cell_aspect);
+      figure_ = prepare_ground(image, kPreferredColumns, widest_columns, cells.cell_aspect);
       likeness_ = prepare_likeness(figure_);
-      // A photo has no one ground: it is drawn by its tones instead of as a figure.
-      if (is_photo(figure_.raster, figure_.ground)) {
+      // A photo has no one ground: it is drawn by its tones instead of as a figure, and needs
+      // no figure's tones found.
+      if (!is_photo(figure_.raster, figure_.ground)) {
+        find_figure(figure_, typical_code_cells, kPreferredColumns);
+      } else {
         const GreyMap tones = photo_tones(figure_.raster, image.plane);
         lightness_ = prepare_lightness(tones_image(tones), cells);
         photo_ = true;
