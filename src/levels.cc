@@ -46,21 +46,39 @@ Levels otsu_three_classes(const Histogram& histogram) {
   }
   // Classes are bins [0, a), [a, b) and [b, kBins); maximising sum(S^2 / n) over the classes
   // maximises the between-class variance.
+  // The upper boundaries that can be, in order, each with its last class's term, which does
+  // not depend on the lower boundary.
+  struct Upper {
+    int b;
+    double count, sum, last;
+  };
+  std::array<Upper, kBins> uppers;
+  int upper_count = 0;
+  for (int b = 2; b < kBins; ++b) {
+    const double n2 = count[kBins] - count[b];
+    if (n2 <= 0 || histogram[b - 1] == 0) continue;
+    const double s2 = sum[kBins] - sum[b];
+    uppers[upper_count++] = {b, count[b], sum[b], s2 * s2 / n2};
+  }
   double best = -1;
   int best_a = 1, best_b = 2;
+  int first_upper = 0;
   for (int a = 1; a < kBins - 1; ++a) {
+    while (first_upper < upper_count && uppers[first_upper].b <= a) ++first_upper;
     const double n0 = count[a];
     if (n0 == 0 || histogram[a - 1] == 0) continue;  // boundaries only just past an occupied bin
     const double s0 = sum[a];
-    for (int b = a + 1; b < kBins; ++b) {
-      const double n1 = count[b] - n0, n2 = count[kBins] - count[b];
-      if (n1 <= 0 || n2 <= 0 || histogram[b - 1] == 0) continue;
-      const double s1 = sum[b] - s0, s2 = sum[kBins] - sum[b];
-      const double score = s0 * s0 / n0 + s1 * s1 / n1 + s2 * s2 / n2;
+    const double first = s0 * s0 / n0;
+    for (int k = first_upper; k < upper_count; ++k) {
+      const Upper& upper = uppers[k];
+      const double n1 = upper.count - n0;
+      if (n1 <= 0) continue;
+      const double s1 = upper.sum - s0;
+      const double score = first + s1 * s1 / n1 + upper.last;
       if (score > best) {
         best = score;
         best_a = a;
-        best_b = b;
+        best_b = upper.b;
       }
     }
   }
