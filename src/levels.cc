@@ -345,17 +345,31 @@ LightnessSampler prepare_lightness(const Image& image, const CellOptions& option
   return sampler;
 }
 
+const std::vector<double>& LightnessSampler::grid_sums(const PixelBox& bounds, int columns,
+                                                       long rows) const {
+  GridSums& last = last_grid_;
+  if (last.columns == columns && last.rows == rows && last.bounds.left == bounds.left &&
+      last.bounds.top == bounds.top && last.bounds.right == bounds.right &&
+      last.bounds.bottom == bounds.bottom) {
+    return last.sums;
+  }
+  const std::vector<TablePoint> across =
+      table_points(cell_edges(bounds.width(), columns), bounds.left - box_.left, box_.width());
+  const std::vector<TablePoint> down =
+      table_points(cell_edges(bounds.height(), rows), bounds.top - box_.top, box_.height());
+  last.sums = cell_sums(sums_, static_cast<std::size_t>(box_.width()), across, down);
+  last.bounds = bounds;
+  last.columns = columns;
+  last.rows = rows;
+  return last.sums;
+}
+
 Levels compute_levels(const LightnessSampler& sampler, int columns) {
   check_columns(columns);
   const PixelBox& box = sampler.box_;
   if (box.empty()) return {1.0 / 3, 2.0 / 3};
   const long rows = rows_for(columns, box.width(), box.height(), sampler.cell_aspect_);
-  const std::vector<TablePoint> across =
-      table_points(cell_edges(box.width(), columns), 0, box.width());
-  const std::vector<TablePoint> down =
-      table_points(cell_edges(box.height(), rows), 0, box.height());
-  const std::vector<double> sums =
-      cell_sums(sampler.sums_, static_cast<std::size_t>(box.width()), across, down);
+  const std::vector<double>& sums = sampler.grid_sums(box, columns, rows);
   const double cell_area = static_cast<double>(box.width()) / columns * box.height() / rows;
   Histogram histogram{};
   for (double sum : sums) {
@@ -379,15 +393,10 @@ Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Level
   const long rows = rows_for(columns, bounds.width(), bounds.height(), sampler.cell_aspect_);
 
   // Outside the box every pixel is background, which the tables leave out of their sums.
-  std::vector<double> sums(static_cast<std::size_t>(rows) * columns, 0.0);
-  const PixelBox& box = sampler.box_;
-  if (!box.empty()) {
-    const std::vector<TablePoint> across =
-        table_points(cell_edges(bounds.width(), columns), bounds.left - box.left, box.width());
-    const std::vector<TablePoint> down =
-        table_points(cell_edges(bounds.height(), rows), bounds.top - box.top, box.height());
-    sums = cell_sums(sampler.sums_, static_cast<std::size_t>(box.width()), across, down);
-  }
+  const std::vector<double> none(
+      sampler.box_.empty() ? static_cast<std::size_t>(rows) * columns : 0, 0.0);
+  const std::vector<double>& sums =
+      sampler.box_.empty() ? none : sampler.grid_sums(bounds, columns, rows);
   const double cell_area = static_cast<double>(bounds.width()) / columns * bounds.height() / rows;
   const LightnessClass code_class =
       sampler.invert_ ? LightnessClass::kLight : LightnessClass::kDark;
