@@ -65,7 +65,8 @@ class LightnessSampler {
 
   // The sums of the cells of a grid of `columns` by `rows` over `bounds` (within the box), as
   // the last grid asked for kept them: adapted levels and the draws at several code levels at
-  // one width (a photo's) ask for the same grid in turn.
+  // one width (a photo's) ask for the same grid in turn. So a sampler, even const, is not to be
+  // shared between threads.
   const std::vector<double>& grid_sums(const PixelBox& bounds, int columns, long rows) const;
   struct GridSums {
     PixelBox bounds{0, 0, 0, 0};
