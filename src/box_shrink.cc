@@ -20,6 +20,10 @@ BoxShrink::BoxShrink(int width, int height, int bands, int factor)
 }
 
 void BoxShrink::add_row(const std::uint8_t* samples) {
+  if (factor_ == 1) {
+    copy_row(samples);
+    return;
+  }
   for (int column = 0, x = 0; x < width_; ++column) {
     std::uint64_t alpha_sum = 0, red = 0, green = 0, blue = 0;
     for (const int end = std::min(width_, x + factor_); x < end; ++x, samples += bands_) {
@@ -35,6 +39,21 @@ void BoxShrink::add_row(const std::uint8_t* samples) {
     colour_sum_[3 * column + 2] += blue;
   }
   if (++rows_in_box_ == factor_) finish_row();
+}
+
+void BoxShrink::copy_row(const std::uint8_t* samples) {
+  const std::size_t width = static_cast<std::size_t>(width_);
+  const std::size_t at = out_.alpha.size();
+  out_.rgb.resize(3 * (at + width));
+  out_.alpha.resize(at + width);
+  std::uint8_t* rgb = &out_.rgb[3 * at];
+  float* alpha = &out_.alpha[at];
+  for (std::size_t x = 0; x < width; ++x, samples += bands_) {
+    const unsigned opacity = bands_ == 4 ? samples[3] : 255;
+    // What a box of one pixel averages to: its colour where it is not wholly transparent.
+    for (int c = 0; c < 3; ++c) rgb[3 * x + c] = opacity ? samples[c] : 0;
+    alpha[x] = static_cast<float>(static_cast<double>(opacity) / 255.0);
+  }
 }
 
 void BoxShrink::finish_row() {

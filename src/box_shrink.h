@@ -30,6 +30,8 @@ class BoxShrink {
 
  private:
   void finish_row();
+  // Adds a row at a factor of 1: each box is one pixel, so it is copied.
+  void copy_row(const std::uint8_t* samples);
 
   int width_, bands_, factor_;
   int rows_in_box_ = 0;

@@ -49,6 +49,42 @@ TEST(BoxShrink, FactorOneKeepsEveryPixel) {
   EXPECT_EQ(image.alpha, (std::vector<float>{1.0f, 51 / 255.0f}));
 }
 
+TEST(BoxShrink, FactorOneGivesWhatABoxOfOnePixelAverages) {
+  // Each pixel is its own box: a wholly transparent one keeps no colour, a faint one all of
+  // it; rows of RGB are opaque; every row is kept, in order.
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::uint8_t>> rows;
+    int bands;
+    std::vector<std::uint8_t> rgb;
+    std::vector<float> alpha;
+  } cases[] = {
+      {"transparent and faint",
+       {{10, 20, 30, 0, 40, 50, 60, 1}},
+       4,
+       {0, 0, 0, 40, 50, 60},
+       {0.0f, static_cast<float>(1 / 255.0)}},
+      {"rows of RGB", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 1, 1}},
+      {"opaque and half",
+       {{255, 0, 0, 255}, {0, 255, 0, 128}},
+       4,
+       {255, 0, 0, 0, 255, 0},
+       {1.0f, static_cast<float>(128 / 255.0)}},
+  };
+  for (const Case& c : cases) {
+    const Image image = shrink(c.rows, c.bands, 1);
+    EXPECT_EQ(image.height, static_cast<int>(c.rows.size())) << c.what;
+    EXPECT_EQ(image.rgb, c.rgb) << c.what;
+    EXPECT_EQ(image.alpha, c.alpha) << c.what;
+    ASSERT_EQ(image.luminance.size(), c.alpha.size()) << c.what;
+    for (std::size_t i = 0; i < c.alpha.size(); ++i) {
+      EXPECT_FLOAT_EQ(image.luminance[i],
+                      luminance_from_rgb8(c.rgb[3 * i], c.rgb[3 * i + 1], c.rgb[3 * i + 2]))
+          << c.what << ", pixel " << i;
+    }
+  }
+}
+
 TEST(BoxFactor, FitsTheBoxInWholeBoxes) {
   struct Case {
     int width, height, box_width, box_height, factor;

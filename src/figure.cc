@@ -15,15 +15,27 @@ long figure_rows(const PixelBox& box, int columns, double cell_aspect) {
   return rows_of_cells(columns, box.width(), box.height(), cell_aspect);
 }
 
-FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns,
-                             int widest_columns, double cell_aspect) {
+FigureSampler prepare_ground(const Image& image, int columns, int widest_columns,
+                             double cell_aspect) {
   FigureSampler sampler;
   sampler.cell_aspect = cell_aspect;
   sampler.raster =
       working_raster(image, kWorkingPixelsPerCell * std::max({1, columns, widest_columns}));
+  sampler.ground = find_ground(sampler.raster);
+  sampler.ground_pixels = ground_mask(sampler.raster, sampler.ground);
+  return sampler;
+}
+
+FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns,
+                             int widest_columns, double cell_aspect) {
+  FigureSampler sampler = prepare_ground(image, columns, widest_columns, cell_aspect);
+  find_figure(sampler, code_cells_needed, columns);
+  return sampler;
+}
+
+void find_figure(FigureSampler& sampler, std::size_t code_cells_needed, int columns) {
+  const double cell_aspect = sampler.cell_aspect;
   const Raster& raster = sampler.raster;
-  sampler.ground = find_ground(raster);
-  sampler.ground_pixels = ground_mask(raster, sampler.ground);
   const std::vector<bool>& ground = sampler.ground_pixels;
   const bool ground_colour = sampler.ground.found && !sampler.ground.transparent;
   const Tones tones = find_tones(raster, ground, ground_colour ? &sampler.ground.colour : nullptr);
@@ -38,7 +50,7 @@ FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, 
       box.bottom = std::max(box.bottom, y + 1);
     }
   }
-  if (box.empty()) return sampler;
+  if (box.empty()) return;
   sampler.box = box;
   sampler.runs =
       label_runs(tones.labels, raster.width, box, static_cast<int>(tones.tones.size()) + 1);
@@ -48,7 +60,6 @@ FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, 
   sampler.kinds =
       choose_kinds(tones, sampler.ground, share, static_cast<long>(box.width()) * box.height(),
                    static_cast<double>(box.width()) / columns);
-  return sampler;
 }
 
 Picture draw_figure(const FigureSampler& sampler, int columns) {

@@ -41,6 +41,15 @@ struct FigureSampler {
 FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, int columns,
                              int widest_columns, double cell_aspect = kCellAspect);
 
+// The first half of prepare_figure: the image's working raster and its ground, with no tones
+// found yet (a photo, drawn by its tones, needs none).
+FigureSampler prepare_ground(const Image& image, int columns, int widest_columns,
+                             double cell_aspect = kCellAspect);
+
+// The second half of prepare_figure: the tones, their kinds and runs, and the letters of the
+// figure in a sampler prepare_ground made.
+void find_figure(FigureSampler& sampler, std::size_t code_cells_needed, int columns);
+
 // Rows of cells for a box at this many columns of cells of this aspect (see rows_of_cells);
 // none for an empty box.
 long figure_rows(const PixelBox& box, int columns, double cell_aspect);

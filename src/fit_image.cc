@@ -77,11 +77,10 @@ int widest_columns_drawn(const FitOptions& options) {
   return options.columns > 0 ? options.columns : options.max_columns;
 }
 
-// The image prepared as its figure on its ground, as the search draws it and scores it.
-FigureSampler search_figure(const Image& image, const CellOptions& cells,
-                            std::size_t typical_code_cells, int widest_columns) {
-  return prepare_figure(image, typical_code_cells, kPreferredColumns, widest_columns,
-                        cells.cell_aspect);
+// The image's working raster and ground, as the search scores pictures against them (its
+// figure's tones are found after, see find_figure).
+FigureSampler search_figure(const Image& image, const CellOptions& cells, int widest_columns) {
+  return prepare_ground(image, kPreferredColumns, widest_columns, cells.cell_aspect);
 }
 
 // The image's pictures, each drawn once: at a width, in a way of holding, and, drawn by
@@ -97,11 +96,13 @@ class Drawings {
       lightness_ = prepare_lightness(image, cells);
       likeness_ = prepare_likeness(image);
     } else {
-      figure_ = search_figure(image, cells, typical_code_cells, widest_columns);
+      figure_ = search_figure(image, cells, widest_columns);
       likeness_ = prepare_likeness(figure_);
       // A photo has no one ground: it is drawn by its tones instead of as a figure, its
-      // subject set apart from what surrounds it.
-      if (is_photo(figure_.raster, figure_.ground)) {
+      // subject set apart from what surrounds it, and needs no figure's tones found.
+      if (!is_photo(figure_.raster, figure_.ground)) {
+        find_figure(figure_, typical_code_cells, kPreferredColumns);
+      } else {
         GreyMap tones = photo_tones(figure_.raster, image.plane);
         set_subject_apart(tones, photo_subject(figure_.raster));
         lightness_ = prepare_lightness(tones_image(tones), cells);
@@ -577,12 +578,9 @@ GreyMap photo_local_contrast(const Image& image, const FitOptions& options) {
   return photo_local_contrast(raster, find_ground(raster), widest_columns);
 }
 
-LikenessTarget fit_likeness_target(const Image& image, const ReadableLogic& logic,
-                                   const FitOptions& options) {
+LikenessTarget fit_likeness_target(const Image& image, const FitOptions& options) {
   if (options.cells.has_levels || options.cells.invert) return prepare_likeness(image);
-  return prepare_likeness(search_figure(image, options.cells,
-                                        typical_code_cells(least_code_cells(logic)),
-                                        widest_columns_drawn(options)));
+  return prepare_likeness(search_figure(image, options.cells, widest_columns_drawn(options)));
 }
 
 FittedImage fit_image(const Image& image, const std::string& path, const ReadableLogic& logic,

@@ -55,8 +55,7 @@ GreyMap photo_local_contrast(const Image& image, const FitOptions& options);
 
 // The image as fit_image's likeness measure scores its pictures against it with these options:
 // for scoring a picture of it made elsewhere as fit_image would have scored it.
-LikenessTarget fit_likeness_target(const Image& image, const ReadableLogic& logic,
-                                   const FitOptions& options);
+LikenessTarget fit_likeness_target(const Image& image, const FitOptions& options);
 
 // Finds the narrowest width at which the image's picture holds the program, 80 columns or
 // fewer wherever it can and at most the limit, then a wider one up to the limit when it looks

@@ -173,7 +173,7 @@ TEST(FitImage, ItsLikenessTargetScoresThePictureAsTheSearchDid) {
   const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
   for (const Case& c : cases) {
     const FittedImage fitted = fit_image(c.image, c.name, logic, c.options);
-    EXPECT_EQ(likeness(fit_likeness_target(c.image, logic, c.options),
+    EXPECT_EQ(likeness(fit_likeness_target(c.image, c.options),
                        printed_picture(fitted.program.layout.rows), c.options.cells.cell_aspect),
               fitted.likeness)
         << c.name;

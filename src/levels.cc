@@ -46,21 +46,39 @@ Levels otsu_three_classes(const Histogram& histogram) {
   }
   // Classes are bins [0, a), [a, b) and [b, kBins); maximising sum(S^2 / n) over the classes
   // maximises the between-class variance.
+  // The upper boundaries that can be, in order, each with its last class's term, which does
+  // not depend on the lower boundary.
+  struct Upper {
+    int b;
+    double count, sum, last;
+  };
+  std::array<Upper, kBins> uppers;
+  int upper_count = 0;
+  for (int b = 2; b < kBins; ++b) {
+    const double n2 = count[kBins] - count[b];
+    if (n2 <= 0 || histogram[b - 1] == 0) continue;
+    const double s2 = sum[kBins] - sum[b];
+    uppers[upper_count++] = {b, count[b], sum[b], s2 * s2 / n2};
+  }
   double best = -1;
   int best_a = 1, best_b = 2;
+  int first_upper = 0;
   for (int a = 1; a < kBins - 1; ++a) {
+    while (first_upper < upper_count && uppers[first_upper].b <= a) ++first_upper;
     const double n0 = count[a];
     if (n0 == 0 || histogram[a - 1] == 0) continue;  // boundaries only just past an occupied bin
     const double s0 = sum[a];
-    for (int b = a + 1; b < kBins; ++b) {
-      const double n1 = count[b] - n0, n2 = count[kBins] - count[b];
-      if (n1 <= 0 || n2 <= 0 || histogram[b - 1] == 0) continue;
-      const double s1 = sum[b] - s0, s2 = sum[kBins] - sum[b];
-      const double score = s0 * s0 / n0 + s1 * s1 / n1 + s2 * s2 / n2;
+    const double first = s0 * s0 / n0;
+    for (int k = first_upper; k < upper_count; ++k) {
+      const Upper& upper = uppers[k];
+      const double n1 = upper.count - n0;
+      if (n1 <= 0) continue;
+      const double s1 = upper.sum - s0;
+      const double score = first + s1 * s1 / n1 + upper.last;
       if (score > best) {
         best = score;
         best_a = a;
-        best_b = b;
+        best_b = upper.b;
       }
     }
   }
@@ -327,17 +345,31 @@ LightnessSampler prepare_lightness(const Image& image, const CellOptions& option
   return sampler;
 }
 
+const std::vector<double>& LightnessSampler::grid_sums(const PixelBox& bounds, int columns,
+                                                       long rows) const {
+  GridSums& last = last_grid_;
+  if (last.columns == columns && last.rows == rows && last.bounds.left == bounds.left &&
+      last.bounds.top == bounds.top && last.bounds.right == bounds.right &&
+      last.bounds.bottom == bounds.bottom) {
+    return last.sums;
+  }
+  const std::vector<TablePoint> across =
+      table_points(cell_edges(bounds.width(), columns), bounds.left - box_.left, box_.width());
+  const std::vector<TablePoint> down =
+      table_points(cell_edges(bounds.height(), rows), bounds.top - box_.top, box_.height());
+  last.sums = cell_sums(sums_, static_cast<std::size_t>(box_.width()), across, down);
+  last.bounds = bounds;
+  last.columns = columns;
+  last.rows = rows;
+  return last.sums;
+}
+
 Levels compute_levels(const LightnessSampler& sampler, int columns) {
   check_columns(columns);
   const PixelBox& box = sampler.box_;
   if (box.empty()) return {1.0 / 3, 2.0 / 3};
   const long rows = rows_for(columns, box.width(), box.height(), sampler.cell_aspect_);
-  const std::vector<TablePoint> across =
-      table_points(cell_edges(box.width(), columns), 0, box.width());
-  const std::vector<TablePoint> down =
-      table_points(cell_edges(box.height(), rows), 0, box.height());
-  const std::vector<double> sums =
-      cell_sums(sampler.sums_, static_cast<std::size_t>(box.width()), across, down);
+  const std::vector<double>& sums = sampler.grid_sums(box, columns, rows);
   const double cell_area = static_cast<double>(box.width()) / columns * box.height() / rows;
   Histogram histogram{};
   for (double sum : sums) {
@@ -361,15 +393,10 @@ Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Level
   const long rows = rows_for(columns, bounds.width(), bounds.height(), sampler.cell_aspect_);
 
   // Outside the box every pixel is background, which the tables leave out of their sums.
-  std::vector<double> sums(static_cast<std::size_t>(rows) * columns, 0.0);
-  const PixelBox& box = sampler.box_;
-  if (!box.empty()) {
-    const std::vector<TablePoint> across =
-        table_points(cell_edges(bounds.width(), columns), bounds.left - box.left, box.width());
-    const std::vector<TablePoint> down =
-        table_points(cell_edges(bounds.height(), rows), bounds.top - box.top, box.height());
-    sums = cell_sums(sampler.sums_, static_cast<std::size_t>(box.width()), across, down);
-  }
+  const std::vector<double> none(
+      sampler.box_.empty() ? static_cast<std::size_t>(rows) * columns : 0, 0.0);
+  const std::vector<double>& sums =
+      sampler.box_.empty() ? none : sampler.grid_sums(bounds, columns, rows);
   const double cell_area = static_cast<double>(bounds.width()) / columns * bounds.height() / rows;
   const LightnessClass code_class =
       sampler.invert_ ? LightnessClass::kLight : LightnessClass::kDark;

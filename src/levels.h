@@ -62,6 +62,19 @@ class LightnessSampler {
   // (box width + 1) * (box height + 1) sums of the composited lightness less the background's,
   // each over the pixels of the box above and to the left of it.
   std::vector<double> sums_;
+
+  // The sums of the cells of a grid of `columns` by `rows` over `bounds` (within the box), as
+  // the last grid asked for kept them: adapted levels and the draws at several code levels at
+  // one width (a photo's) ask for the same grid in turn. So a sampler, even const, is not to be
+  // shared between threads.
+  const std::vector<double>& grid_sums(const PixelBox& bounds, int columns, long rows) const;
+  struct GridSums {
+    PixelBox bounds{0, 0, 0, 0};
+    int columns = 0;
+    long rows = 0;
+    std::vector<double> sums;
+  };
+  mutable GridSums last_grid_;
 };
 
 // Prepares the image for drawing with the options' invert and cell aspect (their levels are not

@@ -314,9 +314,9 @@ std::string drawn_pixel_by_pixel(const Image& image, int columns, const Levels& 
   return drawing;
 }
 
-TEST(DrawByLevels, APreparedImageDrawsEveryWidthAsAreaAveragesOfItsPixels) {
-  // Pseudo-random lightness and opacity between transparent columns at the left, a faint row at
-  // the top and a black column at the right, so that the margins depend on the levels.
+// Pseudo-random lightness and opacity between transparent columns at the left, a faint row at
+// the top and a black column at the right, so that the margins depend on the levels.
+Image noise_with_margins() {
   Image image = canvas(29, 17, 0.0f);
   std::uint32_t noise = 7;
   for (std::size_t i = 0; i < image.luminance.size(); ++i) {
@@ -327,6 +327,11 @@ TEST(DrawByLevels, APreparedImageDrawsEveryWidthAsAreaAveragesOfItsPixels) {
   paint(image, 0, 0, 3, 17, 0.0f, 0.0f);
   paint(image, 3, 0, 28, 1, 0.9f);
   paint(image, 28, 0, 29, 17, 0.0f);
+  return image;
+}
+
+TEST(DrawByLevels, APreparedImageDrawsEveryWidthAsAreaAveragesOfItsPixels) {
+  const Image image = noise_with_margins();
   struct Case {
     Levels levels;
     bool invert;
@@ -342,6 +347,42 @@ TEST(DrawByLevels, APreparedImageDrawsEveryWidthAsAreaAveragesOfItsPixels) {
                                       << (c.invert ? " inverted" : "") << " at " << columns);
       EXPECT_EQ(draw_picture(draw_by_levels(sampler, columns, c.levels)),
                 drawn_pixel_by_pixel(image, columns, c.levels, c.invert));
+    }
+  }
+}
+
+TEST(DrawByLevels, APreparedImageDrawsAsIfFreshWhateverItDrewBefore) {
+  // One sampler asked in turn for levels and pictures at one width and another, at levels whose
+  // margins differ (the faint top row, here all the way across, shows only with the upper level
+  // above it) or do not: each answer is a fresh sampler's.
+  Image image = noise_with_margins();
+  paint(image, 0, 0, 29, 1, 0.9f);
+  struct Step {
+    int columns;
+    bool adapted;  // compute_levels rather than a draw at `levels`
+    Levels levels;
+  };
+  const Step steps[] = {
+      {10, true, {}},          {10, false, {0.3, 0.6}}, {10, false, {0.5, 0.95}},
+      {10, false, {0.3, 0.6}}, {7, false, {0.3, 0.6}},  {10, false, {0.4, 0.6}},
+      {10, true, {}},          {7, true, {}},           {29, false, {0.1, 0.99}},
+      {29, false, {0.1, 0.6}}, {29, true, {}},          {10, false, {0.5, 0.95}},
+  };
+  const LightnessSampler sampler = prepare_lightness(image, CellOptions{});
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.columns << " columns, "
+                                    << (step.adapted ? std::string("adapted levels")
+                                                     : std::to_string(step.levels.low) + "," +
+                                                           std::to_string(step.levels.high)));
+    const LightnessSampler fresh = prepare_lightness(image, CellOptions{});
+    if (step.adapted) {
+      const Levels asked = compute_levels(sampler, step.columns);
+      const Levels expected = compute_levels(fresh, step.columns);
+      EXPECT_EQ(asked.low, expected.low);
+      EXPECT_EQ(asked.high, expected.high);
+    } else {
+      EXPECT_EQ(draw_picture(draw_by_levels(sampler, step.columns, step.levels)),
+                draw_picture(draw_by_levels(fresh, step.columns, step.levels)));
     }
   }
 }

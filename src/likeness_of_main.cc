@@ -9,7 +9,6 @@
 #include "likeness.h"
 #include "portrait.h"
 #include "printed_cells.h"
-#include "program_logic.h"
 
 namespace {
 
@@ -47,10 +46,8 @@ int main(int argc, char** argv) {
           {args[i], portrait::read_file(args[i], portrait::kMaxPictureBytes, "a printed program")});
     }
     const portrait::Picture cells = portrait::printed_cells(prints);
-    const portrait::ReadableLogic logic{portrait::built_in_logic(), portrait::kBuiltInLogicName};
     const portrait::PortraitOptions options;
-    const portrait::LikenessTarget target =
-        portrait::likeness_target_of(picture, args[0], logic, options);
+    const portrait::LikenessTarget target = portrait::likeness_target_of(picture, args[0], options);
     std::printf("%.2f\n", portrait::likeness(target, cells, options.fit.cells.cell_aspect));
   } catch (const portrait::PortraitError& error) {
     complain(error.what());

@@ -104,12 +104,12 @@ Portrait portrait_of_text_picture(const std::string& contents, const std::string
 }  // namespace
 
 LikenessTarget likeness_target_of(const std::string& contents, const std::string& path,
-                                  const ReadableLogic& logic, const PortraitOptions& options) {
+                                  const PortraitOptions& options) {
   // A text picture is scored against its own cells, as drawn or drawn larger by lightness.
   if (!is_image_file(contents))
     return prepare_likeness(picture_to_image(parse_text_picture(contents, path)));
   const Image image = read_image(contents, path, decode_box(contents, options));
-  return fit_likeness_target(image, logic, options.fit);
+  return fit_likeness_target(image, options.fit);
 }
 
 Portrait make_portrait(const std::string& contents, const std::string& path,

@@ -46,7 +46,7 @@ Portrait make_portrait(const std::string& contents, const std::string& path,
 // program's cells against it with these options: to score a program made elsewhere, or by an
 // earlier builder, as this one would. Throws PortraitError when the picture cannot be read.
 LikenessTarget likeness_target_of(const std::string& contents, const std::string& path,
-                                  const ReadableLogic& logic, const PortraitOptions& options);
+                                  const PortraitOptions& options);
 
 }  // namespace portrait
 

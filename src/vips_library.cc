@@ -66,6 +66,9 @@ void load() {
   }
   // Each picture is read once; keeping operations around would only hold memory.
   library.vips_cache_set_max(0);
+  // The decoding child pulls the pixels through on its own thread: caches sized for a worker
+  // per core would only hold memory (a few MB for a large JPEG).
+  library.vips_concurrency_set(1);
 }
 
 // Loads the HEIF/AVIF module, whose loader vips_init did not see, and leaves it open.
