@@ -100,7 +100,7 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
   Layouter l = after_opening;
   l.put('"');  // opens x's literal
   const std::string opening = l.text;
-  for (std::size_t i = 0; i < x_length; ++i) l.put('x');
+  l.put_repeated('x', x_length);
   const std::size_t joint_begin = l.text.size();
   l.place_atom("\"", false, true);
   for (const ProgramToken& token : pieces.joint_tokens) {
@@ -108,7 +108,7 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
   }
   l.place_atom("\"", false, false);
   const std::string joint = l.text.substr(joint_begin);
-  for (std::size_t i = 0; i < f_length; ++i) l.put('f');
+  l.put_repeated('f', f_length);
 
   const std::size_t tail_begin = l.text.size();
   l.blank_pads = true;

@@ -147,6 +147,28 @@ void Layouter::put(const std::string& s) {
   for (char c : s) put(c);
 }
 
+void Layouter::put_repeated(char c, std::size_t count) {
+  while (count > 0) {
+    seek_slot();
+    if (at_end) fail_out_of_room();
+    if (slot_is_quote()) {
+      ++used;
+      continue;
+    }
+    // Within a code run only its first slot and, on the row's last run, its last slot may be
+    // the renderer's quote; the first is behind us, so every slot up to the last is free.
+    const int length = runs(row)[run].length;
+    const bool quote_last = in_literal && run == last_code_run(row) && row + 1 < row_count();
+    const std::size_t free = static_cast<std::size_t>(length - used - (quote_last ? 1 : 0));
+    const std::size_t written = std::min(count, free);
+    text.append(written, c);
+    used += static_cast<int>(written);
+    count -= written;
+    separated = false;
+    last_filled_in_literal = in_literal;
+  }
+}
+
 int Layouter::room() {
   for (;;) {
     seek_slot();

@@ -85,6 +85,9 @@ struct Layouter {
   void put(char c);
   // Writes each byte of `s` in turn.
   void put(const std::string& s);
+  // Writes `c` (not a double quote) `count` times, as that many put(c) would, a code run at a
+  // time.
+  void put_repeated(char c, std::size_t count);
   // Bytes that fit in the current code run before its break; slots the quote
   // rule takes are passed over.
   int room();

@@ -19,6 +19,16 @@ Layouter walker_over(const std::string& text) {
   return l;
 }
 
+// The rows as the walk left them, a letter and a length per run, a row a line.
+std::string rows_in_words(const Layouter& l) {
+  std::string words;
+  for (const auto& runs : l.laid_out_rows()) {
+    for (const LayoutRun& run : runs) words += "cbfm"[run.kind] + std::to_string(run.length);
+    words += '\n';
+  }
+  return words;
+}
+
 TEST(LayoutWalker, CutsRowsIntoRunsEndingInCode) {
   const Layouter l = walker_over("##..##  .\n\n  #\n");
   ASSERT_EQ(l.row_count(), 3u);
@@ -110,6 +120,58 @@ TEST(LayoutWalker, TriesAnIncludeLineWithoutChangingTheWalkerWhenItFails) {
   EXPECT_EQ(l.row, 1u);
   EXPECT_EQ(l.picture, before.picture) << "the copies share the picture's rows";
   EXPECT_EQ(before.runs(0)[1].kind, LayoutRun::kFill) << "the walker tried from kept its rows";
+}
+
+// Writing a byte many times at once leaves the walker as writing it once at a time does: the
+// same text, rows, position and flags, or the same failure when the cells run out; inside a
+// literal, around the renderer's quotes at run and row ends and one-cell rows.
+TEST(LayoutWalker, WritesARepeatedByteAsOneAtATimeDoes) {
+  const struct {
+    const char* picture;
+    bool in_literal;
+    std::size_t before;  // bytes written first, one at a time
+    std::size_t count;
+  } cases[] = {
+      {"####\n   #\n####\n", true, 0, 6},
+      {"####\n   #\n####\n", true, 0, 9},  // past the last code cell
+      {"####\n   #\n####\n", false, 1, 7},
+      {"#\n#\n##..###  #\n#\n####\n", true, 0, 8},
+      {"#\n#\n##..###  #\n#\n####\n", true, 2, 5},
+      {"#####...#####\n  ######\n", true, 3, 14},
+      {"#####...#####\n  ######\n", false, 4, 14},
+      {"##\n##\n##\n##\n", true, 1, 3},
+      {"########", true, 8, 1},
+      {"########", false, 2, 0},
+  };
+  for (const auto& c : cases) {
+    Layouter one = walker_over(c.picture);
+    one.in_literal = c.in_literal;
+    for (std::size_t i = 0; i < c.before; ++i) one.put('a');
+    Layouter many = one;
+    std::string one_failure = "none", many_failure = "none";
+    try {
+      for (std::size_t i = 0; i < c.count; ++i) one.put('x');
+    } catch (const LayoutFailure& failure) {
+      one_failure = describe(failure);
+    }
+    try {
+      many.put_repeated('x', c.count);
+    } catch (const LayoutFailure& failure) {
+      many_failure = describe(failure);
+    }
+    const std::string where =
+        std::string(c.picture) + " after " + std::to_string(c.before) + " bytes";
+    EXPECT_EQ(many_failure, one_failure) << where;
+    EXPECT_EQ(many.text, one.text) << where;
+    EXPECT_EQ(many.row, one.row) << where;
+    EXPECT_EQ(many.run, one.run) << where;
+    EXPECT_EQ(many.used, one.used) << where;
+    EXPECT_EQ(many.line_start, one.line_start) << where;
+    EXPECT_EQ(many.separated, one.separated) << where;
+    EXPECT_EQ(many.last_filled_in_literal, one.last_filled_in_literal) << where;
+    EXPECT_EQ(many.nudges, one.nudges) << where;
+    EXPECT_EQ(rows_in_words(many), rows_in_words(one)) << where;
+  }
 }
 
 }  // namespace
