@@ -123,6 +123,18 @@ void Layouter::seek_slot() {
   }
 }
 
+bool Layouter::leaves_row() const {
+  const auto& row_runs = runs(row);
+  if (run < row_runs.size() && row_runs[run].kind == LayoutRun::kCode &&
+      used < row_runs[run].length) {
+    return false;
+  }
+  for (std::size_t i = run + 1; i < row_runs.size(); ++i) {
+    if (row_runs[i].kind == LayoutRun::kCode) return false;
+  }
+  return true;
+}
+
 bool Layouter::slot_is_quote() const {
   if (!in_literal) return false;
   if (used == 0 && line_start) return true;
@@ -333,6 +345,8 @@ bool Layouter::place_directive(const std::string& header) {
   const int nudges_before = nudges;
   try {
     for (std::size_t i = 0; i < atoms.size(); ++i) {
+      // Past its '#' an include line that would go on to the next row does not fit here.
+      if (in_directive && leaves_row()) return false;
       const int r = room();
       if (at_end || static_cast<int>(atoms[i].size()) > r) return false;
       put(atoms[i]);

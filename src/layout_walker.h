@@ -79,6 +79,8 @@ struct Layouter {
   void realize_break(std::size_t i, bool leading);
   // Moves to the next free code slot, realizing the breaks on the way.
   void seek_slot();
+  // True when the next free code slot is on a later row (or there is none).
+  bool leaves_row() const;
   // True when the renderer writes a quote into the current slot itself.
   bool slot_is_quote() const;
   // Writes one byte of program text into the next slot.

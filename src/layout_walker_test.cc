@@ -174,5 +174,28 @@ TEST(LayoutWalker, WritesARepeatedByteAsOneAtATimeDoes) {
   }
 }
 
+// Whether the next code slot is on a later row: after the last slot of a row's last code run
+// (blank and fill between runs do not count), and at the end of the picture.
+TEST(LayoutWalker, SaysWhenTheNextSlotIsOnALaterRow) {
+  const struct {
+    const char* picture;
+    std::size_t written;
+    bool leaves;
+  } cases[] = {
+      {"###..##\n####\n", 0, false},
+      {"###..##\n####\n", 3, false},
+      {"###..##\n####\n", 4, false},
+      {"###..##\n####\n", 5, true},
+      {"###  \n####\n", 3, true},
+      {"####", 3, false},
+      {"####", 4, true},
+  };
+  for (const auto& c : cases) {
+    Layouter l = walker_over(c.picture);
+    for (std::size_t i = 0; i < c.written; ++i) l.put('a');
+    EXPECT_EQ(l.leaves_row(), c.leaves) << c.picture << " after " << c.written << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace portrait
