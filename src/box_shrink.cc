@@ -20,6 +20,15 @@ BoxShrink::BoxShrink(int width, int height, int bands, int factor)
 }
 
 void BoxShrink::add_row(const std::uint8_t* samples) {
+  // Unshrunk, each pixel is its own box: its colour where it has any opacity, as the sums give.
+  if (factor_ == 1) {
+    for (int x = 0; x < width_; ++x, samples += bands_) {
+      const unsigned alpha = bands_ == 4 ? samples[3] : 255;
+      for (int c = 0; c < 3; ++c) out_.rgb.push_back(alpha ? samples[c] : 0);
+      out_.alpha.push_back(static_cast<float>(static_cast<double>(alpha) / 255.0));
+    }
+    return;
+  }
   for (int column = 0, x = 0; x < width_; ++column) {
     std::uint64_t alpha_sum = 0, red = 0, green = 0, blue = 0;
     for (const int end = std::min(width_, x + factor_); x < end; ++x, samples += bands_) {

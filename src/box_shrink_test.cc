@@ -49,6 +49,32 @@ TEST(BoxShrink, FactorOneKeepsEveryPixel) {
   EXPECT_EQ(image.alpha, (std::vector<float>{1.0f, 51 / 255.0f}));
 }
 
+// Each pixel kept keeps its colour and its opacity; a wholly transparent one has no colour.
+TEST(BoxShrink, FactorOneKeepsEachPixelsColourAndOpacity) {
+  const struct {
+    std::vector<std::uint8_t> row;
+    int bands;
+    std::vector<std::uint8_t> rgb;
+    std::vector<float> alpha;
+  } cases[] = {
+      {{9, 8, 7, 0, 9, 8, 7, 1, 250, 3, 128, 128},
+       4,
+       {0, 0, 0, 9, 8, 7, 250, 3, 128},
+       {0.0f, 1 / 255.0f, 128 / 255.0f}},
+      {{1, 2, 3, 4, 5, 6}, 3, {1, 2, 3, 4, 5, 6}, {1.0f, 1.0f}},
+  };
+  for (const auto& c : cases) {
+    const Image image = shrink({c.row, c.row}, c.bands, 1);
+    std::vector<std::uint8_t> rgb = c.rgb;
+    rgb.insert(rgb.end(), c.rgb.begin(), c.rgb.end());
+    std::vector<float> alpha = c.alpha;
+    alpha.insert(alpha.end(), c.alpha.begin(), c.alpha.end());
+    EXPECT_EQ(image.rgb, rgb) << c.bands << " bands";
+    EXPECT_EQ(image.alpha, alpha) << c.bands << " bands";
+    EXPECT_EQ(image.height, 2);
+  }
+}
+
 TEST(BoxFactor, FitsTheBoxInWholeBoxes) {
   struct Case {
     int width, height, box_width, box_height, factor;
