@@ -79,7 +79,16 @@ std::size_t described_length(const char* bytes, std::size_t size) {
 
 std::size_t minimal_picture_length(const LayoutRows& rows) {
   std::size_t length = rows.empty() ? 0 : rows.size() - 1;
-  for (const auto& row : minimal_pieces(rows)) length += row.size();
+  // As many as add_pieces makes of each run, counted without making them.
+  for (const auto& runs : rows) {
+    for (const LayoutRun& run : runs) {
+      const bool marked = run.kind == LayoutRun::kMarkedFill;
+      const int cells = marked ? run.length - 2 : run.length;
+      const int most = max_piece(marked ? LayoutRun::kFill : run.kind);
+      if (marked) length += 2;
+      if (cells > 0) length += static_cast<std::size_t>((cells + most - 1) / most);
+    }
+  }
   return length;
 }
 

@@ -59,5 +59,23 @@ TEST(Encoding, SplitsTheLongestCodePieceFirst) {
   EXPECT_THROW(encode_picture(rows, 70), PortraitError);
 }
 
+// The fewest bytes counted are the bytes of the fewest pieces: a run at, just over and twice
+// the longest piece of its kind, and marked fills around their plus marks.
+TEST(Encoding, CountsTheFewestBytesAsItDescribesThem) {
+  const LayoutRun::Kind code = LayoutRun::kCode, blank = LayoutRun::kBlank, fill = LayoutRun::kFill,
+                        marked = LayoutRun::kMarkedFill;
+  const LayoutRows cases[] = {
+      {{{code, 34}}, {{code, 35}}, {{code, 68}}, {{code, 69}}},
+      {{{blank, 48}, {code, 1}, {blank, 49}, {code, 2}, {blank, 97}, {code, 3}}},
+      {{{fill, 7}, {code, 1}, {fill, 8}, {code, 1}, {fill, 15}, {code, 1}}},
+      {{{code, 1}, {marked, 3}, {code, 1}, {marked, 9}, {code, 1}, {marked, 10}, {code, 1}}, {}},
+  };
+  for (const LayoutRows& rows : cases) {
+    const std::size_t fewest = minimal_picture_length(rows);
+    EXPECT_EQ(encode_picture(rows, fewest).size(), fewest) << rows.size() << " rows";
+    EXPECT_THROW(encode_picture(rows, fewest - 1), PortraitError) << rows.size() << " rows";
+  }
+}
+
 }  // namespace
 }  // namespace portrait
