@@ -159,25 +159,30 @@ void Layouter::put(const std::string& s) {
   for (char c : s) put(c);
 }
 
-void Layouter::put_repeated(char c, std::size_t count) {
-  while (count > 0) {
+std::size_t Layouter::take_slots(std::size_t most) {
+  for (;;) {
     seek_slot();
     if (at_end) fail_out_of_room();
-    if (slot_is_quote()) {
-      ++used;
-      continue;
-    }
-    // Within a code run only its first slot and, on the row's last run, its last slot may be
-    // the renderer's quote; the first is behind us, so every slot up to the last is free.
-    const int length = runs(row)[run].length;
-    const bool quote_last = in_literal && run == last_code_run(row) && row + 1 < row_count();
-    const std::size_t free = static_cast<std::size_t>(length - used - (quote_last ? 1 : 0));
-    const std::size_t written = std::min(count, free);
-    text.append(written, c);
-    used += static_cast<int>(written);
-    count -= written;
-    separated = false;
-    last_filled_in_literal = in_literal;
+    if (!slot_is_quote()) break;
+    ++used;
+  }
+  // Within a code run only its first slot and, on the row's last run, its last slot may be the
+  // renderer's quote; the first is behind us, so every slot up to the last is free.
+  const int length = runs(row)[run].length;
+  const bool quote_last = in_literal && run == last_code_run(row) && row + 1 < row_count();
+  const std::size_t free = static_cast<std::size_t>(length - used - (quote_last ? 1 : 0));
+  const std::size_t taken = std::min(most, free);
+  used += static_cast<int>(taken);
+  separated = false;
+  last_filled_in_literal = in_literal;
+  return taken;
+}
+
+void Layouter::put_repeated(char c, std::size_t count) {
+  while (count > 0) {
+    const std::size_t taken = take_slots(count);
+    text.append(taken, c);
+    count -= taken;
   }
 }
 
@@ -240,7 +245,26 @@ char Layouter::next_word_char() {
 }
 
 void Layouter::pad(int count) {
-  for (int i = 0; i < count; ++i) put(in_comment ? next_word_char() : ' ');
+  if (!in_comment) {
+    put_repeated(' ', static_cast<std::size_t>(std::max(count, 0)));
+    return;
+  }
+  // Words with a quote would open a literal as they are written: those go a byte at a time.
+  if (words.find('"') != std::string::npos) {
+    for (int i = 0; i < count; ++i) put(next_word_char());
+    return;
+  }
+  for (std::size_t left = static_cast<std::size_t>(std::max(count, 0)); left > 0;) {
+    std::size_t taken = 0;
+    try {
+      taken = take_slots(left);
+    } catch (const LayoutFailure&) {
+      next_word_char();  // the word's byte that found no slot, as put leaves it
+      throw;
+    }
+    for (std::size_t i = 0; i < taken; ++i) text += next_word_char();
+    left -= taken;
+  }
 }
 
 void Layouter::pad_to_break() {

@@ -90,6 +90,9 @@ struct Layouter {
   // Writes `c` (not a double quote) `count` times, as that many put(c) would, a code run at a
   // time.
   void put_repeated(char c, std::size_t count);
+  // Takes up to `most` free slots of the next code run for bytes other than a double quote, as
+  // put would for each, and says how many; the caller writes them to the text.
+  std::size_t take_slots(std::size_t most);
   // Bytes that fit in the current code run before its break; slots the quote
   // rule takes are passed over.
   int room();

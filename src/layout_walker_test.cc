@@ -197,5 +197,47 @@ TEST(LayoutWalker, SaysWhenTheNextSlotIsOnALaterRow) {
   }
 }
 
+// Padding, with the comment's words round and round or with blanks, leaves the walker as
+// writing its bytes one at a time does.
+TEST(LayoutWalker, PadsAsWritingEachByteDoes) {
+  const struct {
+    const char* picture;
+    bool in_comment;
+    const char* words;
+    int count;
+  } cases[] = {
+      {"####\n   #\n####\n", true, "sel", 7},
+      {"##..###  #\n#\n######\n", true, "ab", 12},
+      {"##..###  #\n#\n######\n", false, "ab", 12},
+      {"#####...#####\n  ######\n", true, "w\"q", 9},
+      {"########", true, "xyz", 9},  // past the last code cell
+  };
+  for (const auto& c : cases) {
+    Layouter one = walker_over(c.picture);
+    one.words = c.words;
+    one.in_comment = c.in_comment;
+    one.in_literal = true;  // the renderer's quotes take their slots
+    Layouter many = one;
+    std::string one_failure = "none", many_failure = "none";
+    try {
+      for (int i = 0; i < c.count; ++i) one.put(c.in_comment ? one.next_word_char() : ' ');
+    } catch (const LayoutFailure& failure) {
+      one_failure = describe(failure);
+    }
+    try {
+      many.pad(c.count);
+    } catch (const LayoutFailure& failure) {
+      many_failure = describe(failure);
+    }
+    EXPECT_EQ(many_failure, one_failure) << c.picture;
+    EXPECT_EQ(many.text, one.text) << c.picture;
+    EXPECT_EQ(many.word_index, one.word_index) << c.picture;
+    EXPECT_EQ(many.in_literal, one.in_literal) << c.picture;
+    EXPECT_EQ(many.row, one.row) << c.picture;
+    EXPECT_EQ(many.used, one.used) << c.picture;
+    EXPECT_EQ(rows_in_words(many), rows_in_words(one)) << c.picture;
+  }
+}
+
 }  // namespace
 }  // namespace portrait
