@@ -351,7 +351,23 @@ void Layouter::place_atom(const std::string& atom, bool needs_separation, bool c
   }
 }
 
+bool Layouter::directive_may_fit(const std::string& header) const {
+  const auto& row_runs = runs(row);
+  const int here = row_runs[run].length - used;
+  if (here < 2) return false;                               // no room for the "*/" before it
+  if (here == 2 && run == last_code_run(row)) return true;  // the line may stand on the next row
+  std::size_t slots = static_cast<std::size_t>(here);
+  for (std::size_t i = run + 1; i < row_runs.size(); ++i) {
+    if (row_runs[i].kind == LayoutRun::kCode) slots += static_cast<std::size_t>(row_runs[i].length);
+  }
+  return slots >= std::string("*/#include").size() + header.size();
+}
+
 bool Layouter::try_directive(const std::string& header) {
+  // A try starts where the next slot is: seeking there first changes nothing, and shows the
+  // tries that cannot fit on the row without making a copy to try.
+  seek_slot();
+  if (at_end || !directive_may_fit(header)) return false;
   // The text written so far is kept apart while a copy tries, so that a try costs only
   // what it writes.
   std::string written = std::move(text);

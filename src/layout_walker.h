@@ -124,6 +124,10 @@ struct Layouter {
   // Places the rest of an include line so that it ends exactly at a line end;
   // false, the walker as it was, when it does not fit from here.
   bool try_directive(const std::string& header);
+  // False when an include line started at the next slot (where the walker stands) cannot
+  // fit: too little room for the "*/" that ends the comment before it, or too few code slots
+  // left on its row for the rest, which must stand on one row.
+  bool directive_may_fit(const std::string& header) const;
   // What try_directive does to a copy of the walker, which may be left half done.
   bool place_directive(const std::string& header);
 };

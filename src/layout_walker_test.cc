@@ -239,5 +239,35 @@ TEST(LayoutWalker, PadsAsWritingEachByteDoes) {
   }
 }
 
+// An include line tried at each slot of a picture in turn holds exactly where placing it on a
+// copy of the walker holds: the tries passed over as unable to fit are those that could not.
+TEST(LayoutWalker, TriesAnIncludeLineWhereverItCouldHold) {
+  const char* const pictures[] = {
+      "####..####\n#################\n####\n",
+      "##  ##  ##\n###  #######..######\n#####################\n##\n",
+      "###\n#\n##################\n#######  ###\n",
+  };
+  for (const char* picture : pictures) {
+    Layouter l = walker_over(picture);
+    l.put("/*");
+    l.in_comment = true;
+    for (int slot = 0; slot < 80; ++slot) {
+      Layouter placed = l, tried = l;
+      bool holds = false;
+      try {
+        holds = placed.place_directive("<a.h>");
+      } catch (const LayoutFailure&) {
+        holds = false;
+      }
+      EXPECT_EQ(tried.try_directive("<a.h>"), holds) << picture << " at slot " << slot;
+      try {
+        l.pad(1);
+      } catch (const LayoutFailure&) {
+        break;  // the picture's code slots ran out
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace portrait
