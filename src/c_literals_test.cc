@@ -29,6 +29,15 @@ TEST(CLiterals, CountsTheBytesACompilerJoinsIntoEachLiteral) {
       // quotes take a slot each and are no bytes of it, nor are blanks before the reopening.
       {"across line ends", {{code(4)}, {blank(3), code(4)}, {code(3)}}, "\"abcd\"e", {{4, 1, 3}}},
       {"no literal", {{code(3), blank(2), code(3)}}, "abcdef", {}},
+      {"quotes in the first and last slots of runs",
+       {{code(3), blank(1), code(5)}},
+       "\"a\"\"bcd\"",
+       {{1, 1, 1}, {3, 1, 1}}},
+      {"long runs across a line end",
+       {{code(12)}, {code(12)}},
+       "\"abcdefghijklmnopqrst\"",
+       {{20, 1, 2}}},
+      {"a literal the text leaves open", {{code(6)}}, "ab\"c", {}},
   };
   for (const auto& c : cases) {
     const std::vector<LiteralSpan> found = string_literals(c.rows, c.text);

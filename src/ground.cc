@@ -12,6 +12,15 @@ namespace {
 // Colours closer than this to the ground's are ground, when reached from the border.
 constexpr float kGroundTolerance = 14;
 
+// Whether two colours are within kGroundTolerance of each other, as colour_distance measures
+// them: a correctly rounded root is at most the tolerance exactly when its square, 196, bounds
+// the sum it is taken of.
+bool within_ground_tolerance(const Lab& one, const Lab& other) {
+  static_assert(kGroundTolerance == 14, "the bound below is the tolerance squared");
+  const float dl = 1.5f * (one.l - other.l), da = one.a - other.a, db = one.b - other.b;
+  return dl * dl + da * da + db * db <= 196.0f;
+}
+
 }  // namespace
 
 Ground find_ground(const Raster& raster) {
@@ -79,8 +88,7 @@ std::vector<bool> ground_mask(const Raster& raster, const Ground& ground) {
   if (!ground.found) return mask;
   auto ground_like = [&](std::size_t i) {
     return raster.alpha[i] < kTransparent ||
-           (!ground.transparent &&
-            colour_distance(raster.colour[i], ground.colour) <= kGroundTolerance);
+           (!ground.transparent && within_ground_tolerance(raster.colour[i], ground.colour));
   };
   // Transparency is ground wherever it is; the ground's colour only where the border reaches.
   std::vector<std::size_t> stack;

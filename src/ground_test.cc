@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "painted_image_for_tests.h"
 
@@ -78,6 +79,32 @@ TEST(Ground, GroundColourEnclosedByTheFigureIsFigure) {
   EXPECT_TRUE(mask[0]);              // a corner
   EXPECT_FALSE(mask[30 * 60 + 30]);  // the centre, white like the ground
   EXPECT_FALSE(mask[30 * 60 + 10]);  // the ring
+}
+
+// A pixel the border reaches is ground up to kGroundTolerance from the ground's colour, that
+// distance itself included, and figure beyond it by the least step a float can take.
+TEST(Ground, TakesColoursUpToTheToleranceAsGround) {
+  const Lab ground_colour{60, 0, -20};
+  const struct {
+    float a_off;  // the middle pixel's distance in a from the ground's colour
+    bool ground;
+  } cases[] = {
+      {0, true},   {13.5f, true}, {14, true}, {std::nextafter(14.0f, 15.0f), false},
+      {-14, true}, {20, false},
+  };
+  for (const auto& c : cases) {
+    // A row of ground, the pixel, a dark figure pixel and ground, and a row of ground.
+    Raster raster;
+    raster.width = 4;
+    raster.height = 3;
+    raster.colour.assign(12, ground_colour);
+    raster.alpha.assign(12, 1.0f);
+    raster.colour[5].a += c.a_off;
+    raster.colour[6] = Lab{0, 0, 0};
+    const std::vector<bool> mask = ground_mask(raster, Ground{true, false, ground_colour});
+    EXPECT_EQ(mask[5], c.ground) << "a off by " << c.a_off;
+    EXPECT_FALSE(mask[6]);
+  }
 }
 
 }  // namespace

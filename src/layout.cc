@@ -30,7 +30,25 @@ void place_token(Layouter& l, const std::string& token, std::string& previous) {
 // upset the renderer's count of quotes), are spelt as octal escapes.
 void place_literal(Layouter& l, const std::string& bytes, int key) {
   l.place_atom("\"", false, false);
+  // Whether the byte is written as it is, not as an escape.
+  const auto plain = [&](std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    return c != '"' && c != '\\' && is_storable_byte(c ^ key);
+  };
   for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // Inside the literal a plain byte fits any free slot, where place_atom puts it: a stretch
+    // of them takes a code run's free slots at once.
+    if (l.in_literal && !l.in_comment && plain(i)) {
+      std::size_t end = i + 1;
+      while (end < bytes.size() && plain(end)) ++end;
+      for (std::size_t at = i; at < end;) {
+        const std::size_t taken = l.take_slots(end - at);
+        l.text.append(bytes, at, taken);
+        at += taken;
+      }
+      i = end - 1;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     std::string atom(1, bytes[i]);
     if (c == '"' || c == '\\' || !is_storable_byte(c ^ key)) {
@@ -100,7 +118,7 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
   Layouter l = after_opening;
   l.put('"');  // opens x's literal
   const std::string opening = l.text;
-  for (std::size_t i = 0; i < x_length; ++i) l.put('x');
+  l.put_repeated('x', x_length);
   const std::size_t joint_begin = l.text.size();
   l.place_atom("\"", false, true);
   for (const ProgramToken& token : pieces.joint_tokens) {
@@ -108,7 +126,7 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
   }
   l.place_atom("\"", false, false);
   const std::string joint = l.text.substr(joint_begin);
-  for (std::size_t i = 0; i < f_length; ++i) l.put('f');
+  l.put_repeated('f', f_length);
 
   const std::size_t tail_begin = l.text.size();
   l.blank_pads = true;

@@ -123,6 +123,18 @@ void Layouter::seek_slot() {
   }
 }
 
+bool Layouter::leaves_row() const {
+  const auto& row_runs = runs(row);
+  if (run < row_runs.size() && row_runs[run].kind == LayoutRun::kCode &&
+      used < row_runs[run].length) {
+    return false;
+  }
+  for (std::size_t i = run + 1; i < row_runs.size(); ++i) {
+    if (row_runs[i].kind == LayoutRun::kCode) return false;
+  }
+  return true;
+}
+
 bool Layouter::slot_is_quote() const {
   if (!in_literal) return false;
   if (used == 0 && line_start) return true;
@@ -145,6 +157,33 @@ void Layouter::put(char c) {
 
 void Layouter::put(const std::string& s) {
   for (char c : s) put(c);
+}
+
+std::size_t Layouter::take_slots(std::size_t most) {
+  for (;;) {
+    seek_slot();
+    if (at_end) fail_out_of_room();
+    if (!slot_is_quote()) break;
+    ++used;
+  }
+  // Within a code run only its first slot and, on the row's last run, its last slot may be the
+  // renderer's quote; the first is behind us, so every slot up to the last is free.
+  const int length = runs(row)[run].length;
+  const bool quote_last = in_literal && run == last_code_run(row) && row + 1 < row_count();
+  const std::size_t free = static_cast<std::size_t>(length - used - (quote_last ? 1 : 0));
+  const std::size_t taken = std::min(most, free);
+  used += static_cast<int>(taken);
+  separated = false;
+  last_filled_in_literal = in_literal;
+  return taken;
+}
+
+void Layouter::put_repeated(char c, std::size_t count) {
+  while (count > 0) {
+    const std::size_t taken = take_slots(count);
+    text.append(taken, c);
+    count -= taken;
+  }
 }
 
 int Layouter::room() {
@@ -206,7 +245,26 @@ char Layouter::next_word_char() {
 }
 
 void Layouter::pad(int count) {
-  for (int i = 0; i < count; ++i) put(in_comment ? next_word_char() : ' ');
+  if (!in_comment) {
+    put_repeated(' ', static_cast<std::size_t>(std::max(count, 0)));
+    return;
+  }
+  // Words with a quote would open a literal as they are written: those go a byte at a time.
+  if (words.find('"') != std::string::npos) {
+    for (int i = 0; i < count; ++i) put(next_word_char());
+    return;
+  }
+  for (std::size_t left = static_cast<std::size_t>(std::max(count, 0)); left > 0;) {
+    std::size_t taken = 0;
+    try {
+      taken = take_slots(left);
+    } catch (const LayoutFailure&) {
+      next_word_char();  // the word's byte that found no slot, as put leaves it
+      throw;
+    }
+    for (std::size_t i = 0; i < taken; ++i) text += next_word_char();
+    left -= taken;
+  }
 }
 
 void Layouter::pad_to_break() {
@@ -296,7 +354,23 @@ void Layouter::place_atom(const std::string& atom, bool needs_separation, bool c
   }
 }
 
+bool Layouter::directive_may_fit(const std::string& header) const {
+  const auto& row_runs = runs(row);
+  const int here = row_runs[run].length - used;
+  if (here < 2) return false;                               // no room for the "*/" before it
+  if (here == 2 && run == last_code_run(row)) return true;  // the line may stand on the next row
+  std::size_t slots = static_cast<std::size_t>(here);
+  for (std::size_t i = run + 1; i < row_runs.size(); ++i) {
+    if (row_runs[i].kind == LayoutRun::kCode) slots += static_cast<std::size_t>(row_runs[i].length);
+  }
+  return slots >= std::string("*/#include").size() + header.size();
+}
+
 bool Layouter::try_directive(const std::string& header) {
+  // A try starts where the next slot is: seeking there first changes nothing, and shows the
+  // tries that cannot fit on the row without making a copy to try.
+  seek_slot();
+  if (at_end || !directive_may_fit(header)) return false;
   // The text written so far is kept apart while a copy tries, so that a try costs only
   // what it writes.
   std::string written = std::move(text);
@@ -314,6 +388,8 @@ bool Layouter::place_directive(const std::string& header) {
   const int nudges_before = nudges;
   try {
     for (std::size_t i = 0; i < atoms.size(); ++i) {
+      // Past its '#' an include line that would go on to the next row does not fit here.
+      if (in_directive && leaves_row()) return false;
       const int r = room();
       if (at_end || static_cast<int>(atoms[i].size()) > r) return false;
       put(atoms[i]);

@@ -79,12 +79,20 @@ struct Layouter {
   void realize_break(std::size_t i, bool leading);
   // Moves to the next free code slot, realizing the breaks on the way.
   void seek_slot();
+  // True when the next free code slot is on a later row (or there is none).
+  bool leaves_row() const;
   // True when the renderer writes a quote into the current slot itself.
   bool slot_is_quote() const;
   // Writes one byte of program text into the next slot.
   void put(char c);
   // Writes each byte of `s` in turn.
   void put(const std::string& s);
+  // Writes `c` (not a double quote) `count` times, as that many put(c) would, a code run at a
+  // time.
+  void put_repeated(char c, std::size_t count);
+  // Takes up to `most` free slots of the next code run for bytes other than a double quote, as
+  // put would for each, and says how many; the caller writes them to the text.
+  std::size_t take_slots(std::size_t most);
   // Bytes that fit in the current code run before its break; slots the quote
   // rule takes are passed over.
   int room();
@@ -116,6 +124,10 @@ struct Layouter {
   // Places the rest of an include line so that it ends exactly at a line end;
   // false, the walker as it was, when it does not fit from here.
   bool try_directive(const std::string& header);
+  // False when an include line started at the next slot (where the walker stands) cannot
+  // fit: too little room for the "*/" that ends the comment before it, or too few code slots
+  // left on its row for the rest, which must stand on one row.
+  bool directive_may_fit(const std::string& header) const;
   // What try_directive does to a copy of the walker, which may be left half done.
   bool place_directive(const std::string& header);
 };

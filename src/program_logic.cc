@@ -285,8 +285,21 @@ struct AtFirstClock {
 // reads the clock its whole state is set to the kept one; from there the logic's own code runs
 // as it does on the whole texts. False when main did not read the clock.
 bool run_main_from_kept_state(const BuiltInTexts& texts, const KeptLengths& kept, long clock) {
-  clear_dirty_bytes();
-  dirty = {kept.text(), kept.rendered + 3, texts.x.size(), texts.f.size()};
+  // The kept state has every byte clear_dirty_bytes would clear (the regions are the same),
+  // and until it is restored main writes nothing: its texts are empty, and so are x and f,
+  // whose first bytes end them.
+  const DirtyBytes regions{kept.text(), kept.rendered + 3, texts.x.size(), texts.f.size()};
+  if (dirty.source == regions.source && dirty.output == regions.output && dirty.x == regions.x &&
+      dirty.f == regions.f) {
+    l::x[0] = l::f[0] = 0;
+    l::source_cursor = l::picture_end = l::output_cursor = l::picture_begin = nullptr;
+    l::text_key = l::line_start = l::in_literal = l::fill_counter = 0;
+    logic_platform::printed.clear();
+    logic_platform::clock_read = false;
+  } else {
+    clear_dirty_bytes();
+  }
+  dirty = regions;
   logic_platform::opening_template = "";
   logic_platform::joint_literal = "";
   logic_platform::tail_key = texts.tail_key;

@@ -60,6 +60,11 @@ CellSplit split_cells(int length, int cells, long least) {
 template <typename Visit>
 void for_each_part(const CellSplit& split, int start, int end, Visit visit) {
   const long from = start * split.repeat, to = end * split.repeat;
+  // Pixels within one part, as most are, count whole in it.
+  if (end > start && split.first_part[start] == split.last_part[end - 1]) {
+    visit(split.first_part[start], to - from);
+    return;
+  }
   for (int part = split.first_part[start]; part < split.cells && split.starts[part] < to; ++part) {
     visit(part, std::min(to, split.starts[part + 1]) - std::max(from, split.starts[part]));
   }

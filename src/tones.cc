@@ -32,25 +32,40 @@ struct Sum {
   }
 };
 
-// The square of colour_distance, which orders colours as it does without its root.
-float squared_distance(const Lab& one, const Lab& other) {
-  const float dl = 1.5f * (one.l - other.l), da = one.a - other.a, db = one.b - other.b;
-  return dl * dl + da * da + db * db;
-}
+// The centres side by side, so that a colour's distances to all of them are found together.
+struct CentreLanes {
+  static constexpr std::size_t kLanes = 8;
+  static_assert(kMostTones <= static_cast<int>(kLanes), "every tone has a lane");
+  float l[kLanes] = {}, a[kLanes] = {}, b[kLanes] = {};
+  std::size_t count = 0;
 
-// The index of the centre nearest the colour, the first of equals.
-std::size_t nearest(const std::vector<Lab>& centres, const Lab& colour) {
-  std::size_t best = 0;
-  float best_distance = std::numeric_limits<float>::max();
-  for (std::size_t k = 0; k < centres.size(); ++k) {
-    const float d = squared_distance(centres[k], colour);
-    if (d < best_distance) {
-      best_distance = d;
-      best = k;
+  explicit CentreLanes(const std::vector<Lab>& centres) : count(centres.size()) {
+    for (std::size_t k = 0; k < count; ++k) {
+      l[k] = centres[k].l;
+      a[k] = centres[k].a;
+      b[k] = centres[k].b;
     }
   }
-  return best;
-}
+
+  // The index of the centre nearest the colour, the first of equals, by the square of
+  // colour_distance, which orders colours as it does without its root.
+  std::size_t nearest(const Lab& colour) const {
+    float distance[kLanes];
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const float dl = 1.5f * (l[k] - colour.l), da = a[k] - colour.a, db = b[k] - colour.b;
+      distance[k] = dl * dl + da * da + db * db;
+    }
+    std::size_t best = 0;
+    float best_distance = std::numeric_limits<float>::max();
+    for (std::size_t k = 0; k < count; ++k) {
+      if (distance[k] < best_distance) {
+        best_distance = distance[k];
+        best = k;
+      }
+    }
+    return best;
+  }
+};
 
 // k-means from farthest-point seeds, the first the darkest sample.
 std::vector<Lab> cluster(const std::vector<Lab>& samples, int k) {
@@ -74,8 +89,9 @@ std::vector<Lab> cluster(const std::vector<Lab>& samples, int k) {
   std::vector<std::size_t> assignment(samples.size(), 0);
   for (int round = 0; round < 12; ++round) {
     std::vector<Sum> sums(centres.size());
+    const CentreLanes lanes(centres);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-      assignment[i] = nearest(centres, samples[i]);
+      assignment[i] = lanes.nearest(samples[i]);
       sums[assignment[i]].add(samples[i]);
     }
     for (std::size_t c = 0; c < centres.size(); ++c) {
@@ -411,7 +427,8 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground, const La
   std::vector<long> sizes;
   auto measure = [&] {
     sizes.assign(centres.size(), 0);
-    for (const Lab& s : samples) ++sizes[nearest(centres, s)];
+    const CentreLanes lanes(centres);
+    for (const Lab& s : samples) ++sizes[lanes.nearest(s)];
   };
   for (bool changed = true; changed && centres.size() > 1;) {
     changed = false;
@@ -455,11 +472,12 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground, const La
   // Neighbouring pixels are often of one colour: its tone is found once for the run.
   const Lab* last = nullptr;
   std::size_t last_tone = 0;
+  const CentreLanes lanes(centres);
   for (std::size_t i : figure) {
     const Lab& colour = raster.colour[i];
     if (!last || colour.l != last->l || colour.a != last->a || colour.b != last->b) {
       last = &colour;
-      last_tone = nearest(centres, colour);
+      last_tone = lanes.nearest(colour);
     }
     tone_of[i] = last_tone;
     sums[last_tone].add(colour);
