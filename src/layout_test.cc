@@ -139,8 +139,8 @@ TEST(Layout, SizesTheProgramsBuffersToThePicture) {
 
 TEST(Layout, NudgesOnlyWhatTheRulesForbid) {
   // Rows count from 0. Row 12 holds one code cell: inside x's literal it would print a lone quote.
-  // Row 14 starts with fill, which inside a literal has nowhere to go.
-  // Row 16 has fill two cells wide: too narrow for its plus marks.
+  // Row 14 starts with fill, which inside a literal cannot show: it becomes code.
+  // Row 16 has fill two cells wide, too narrow for its plus marks: it becomes code too.
   const std::string picture = drawing(66, 40, [](int r, int c) {
     if (r == 12) return c == 30 ? '#' : ' ';
     if (r == 14 && c < 5) return '.';
@@ -153,7 +153,11 @@ TEST(Layout, NudgesOnlyWhatTheRulesForbid) {
   EXPECT_LE(built.layout.nudged_cells, 1 + 5 + 2 + 12);
   const LayoutRows& rows = built.layout.rows;
   EXPECT_TRUE(rows[12].empty()) << "the lone cell became blank";
-  EXPECT_EQ(rows[14].front().kind, LayoutRun::kBlank);
+  for (const int r : {14, 16}) {
+    for (const LayoutRun& run : rows[static_cast<std::size_t>(r)]) {
+      EXPECT_EQ(run.kind, LayoutRun::kCode) << "row " << r << " keeps its ink";
+    }
+  }
 }
 
 TEST(Layout, TokensFitShortRuns) {

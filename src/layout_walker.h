@@ -75,8 +75,9 @@ struct Layouter {
   [[noreturn]] void fail(const std::string& rule, bool out_of_room = false) const;
   // Stops the attempt because the code cells ran out.
   [[noreturn]] void fail_out_of_room() const;
-  // Decides what the current row's blank or fill run i becomes in the current context.
-  void realize_break(std::size_t i, bool leading);
+  // Decides what the current row's blank or fill run i becomes in the current context; true
+  // when it became part of the code run after it.
+  bool realize_break(std::size_t i, bool leading);
   // Moves to the next free code slot, realizing the breaks on the way.
   void seek_slot();
   // True when the renderer writes a quote into the current slot itself.

@@ -33,7 +33,8 @@ TEST(LayoutWalker, CutsRowsIntoRunsEndingInCode) {
 }
 
 // Fill shows inside a literal between plus marks when there is room for them and code before
-// it on its row, and inside a comment as it is; elsewhere it turns blank.
+// it on its row, and inside a comment as it is. Fill that cannot show inside a literal keeps
+// its ink: the code run after it takes its cells. Elsewhere it turns blank.
 TEST(LayoutWalker, TurnsFillIntoWhatTheTextAroundItAllows) {
   const struct {
     const char* picture;
@@ -43,11 +44,13 @@ TEST(LayoutWalker, TurnsFillIntoWhatTheTextAroundItAllows) {
     int nudges;
   } cases[] = {
       {"#####...#####", true, false, 1, LayoutRun::kMarkedFill, 0},
-      {"#####..#####", true, false, 1, LayoutRun::kBlank, 2},
+      {"#####..#####", true, false, 1, LayoutRun::kCode, 2},
       {"#####...#####", false, false, 1, LayoutRun::kBlank, 3},
       {"#####...#####", false, true, 1, LayoutRun::kFill, 0},
       {"#####   #####", true, false, 1, LayoutRun::kBlank, 0},
-      {"...##########", true, false, 0, LayoutRun::kBlank, 3},
+      {"...##########", true, false, 0, LayoutRun::kCode, 3},
+      {"...##########", false, false, 0, LayoutRun::kBlank, 3},
+      {"#####.. #####", true, false, 1, LayoutRun::kBlank, 2},
   };
   for (const auto& c : cases) {
     Layouter l = walker_over(c.picture);
@@ -56,6 +59,10 @@ TEST(LayoutWalker, TurnsFillIntoWhatTheTextAroundItAllows) {
     l.put("abcdef");
     EXPECT_EQ(l.runs(0)[c.run].kind, c.kind) << c.picture << (c.in_literal ? " in a literal" : "");
     EXPECT_EQ(l.nudges, c.nudges) << c.picture;
+    // Every cell the picture had is still in the row.
+    int cells = 0;
+    for (const LayoutRun& run : l.runs(0)) cells += run.length;
+    EXPECT_EQ(cells, static_cast<int>(std::string(c.picture).size())) << c.picture;
   }
 }
 
