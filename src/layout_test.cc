@@ -160,6 +160,23 @@ TEST(Layout, NudgesOnlyWhatTheRulesForbid) {
   }
 }
 
+// Fill at a row's start keeps its ink wherever the text passes it, in a literal, in code or in
+// a comment, and wherever the layout's lengths put the literals: no row starts blank. Pictures
+// of every width from 66 to 72 move the rows' starts through every piece of the text.
+TEST(Layout, FillAtARowsStartKeepsItsInk) {
+  for (int width = 66; width <= 72; ++width) {
+    const std::string picture =
+        drawing(width, 44, [](int r, int c) { return r % 3 == 1 && c < 3 ? '.' : '#'; });
+    const BuiltProgram built = build_drawing(picture);
+    expect_storable(built);
+    const LayoutRows& rows = built.layout.rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      ASSERT_FALSE(rows[r].empty()) << "width " << width << ", row " << r;
+      EXPECT_NE(rows[r].front().kind, LayoutRun::kBlank) << "width " << width << ", row " << r;
+    }
+  }
+}
+
 TEST(Layout, TokensFitShortRuns) {
   // Runs of nine cells, with a break after each: the longest tokens just fit,
   // and no token may be cut by a break.

@@ -85,7 +85,8 @@ bool Layouter::realize_break(std::size_t i, bool leading) {
   // Fill that cannot show inside a literal (too short for its plus marks, or before the row's
   // first code, where the literal is closed) keeps its ink: the code run after it takes its
   // cells, which the literal's bytes need no break to part.
-  if (in_literal && i + 1 < row_runs.size() && row_runs[i + 1].kind == LayoutRun::kCode) {
+  if ((in_literal || (leading && leading_fill_to_code)) && i + 1 < row_runs.size() &&
+      row_runs[i + 1].kind == LayoutRun::kCode) {
     row_runs[i + 1].length += r.length;
     row_runs.erase(row_runs.begin() + static_cast<long>(i));
     return true;

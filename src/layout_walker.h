@@ -49,6 +49,8 @@ struct Layouter {
   bool separated = true;                // nothing but a break or a comment since the last token
   bool blank_pads = false;              // blanks may pad the text (the tail's key makes them)
   bool at_end = false;                  // no code slot is left
+  bool leading_fill_to_code = true;     // fill before a row's first code, outside a comment,
+                                        // becomes code (else blank)
   bool last_filled_in_literal = false;  // the renderer's flag when the last byte was copied
   int nudges = 0;                       // cells whose kind the walk changed
   std::size_t code_cells = 0;           // of the picture, for messages
