@@ -82,9 +82,10 @@ bool Layouter::realize_break(std::size_t i, bool leading) {
     return false;
   }
   nudges += r.length;
-  // Fill that cannot show inside a literal (too short for its plus marks, or before the row's
-  // first code, where the literal is closed) keeps its ink: the code run after it takes its
-  // cells, which the literal's bytes need no break to part.
+  // Fill that cannot show keeps its ink: the code run after it takes its cells. Inside a literal
+  // (fill too short for its plus marks, or before the row's first code, where the literal is
+  // closed) its bytes need no break to part them; before a row's first code the line end parts
+  // them from what came before.
   if ((in_literal || (leading && leading_fill_to_code)) && i + 1 < row_runs.size() &&
       row_runs[i + 1].kind == LayoutRun::kCode) {
     row_runs[i + 1].length += r.length;
