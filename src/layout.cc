@@ -65,7 +65,9 @@ void place_literal(Layouter& l, const std::string& bytes, int key) {
 
 // Fills the picture's last code slots once the tail's code is written.
 void finish_tail(Layouter& l) {
-  // Count the slots left.
+  // Count the slots left. The count cannot know which fill the padding's comment will hold, so
+  // fill at a row's start outside it turns blank, as it does in the count.
+  l.leading_fill_to_code = false;
   Layouter probe = l;
   int remaining = 0;
   while (true) {

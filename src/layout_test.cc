@@ -139,8 +139,8 @@ TEST(Layout, SizesTheProgramsBuffersToThePicture) {
 
 TEST(Layout, NudgesOnlyWhatTheRulesForbid) {
   // Rows count from 0. Row 12 holds one code cell: inside x's literal it would print a lone quote.
-  // Row 14 starts with fill, which inside a literal has nowhere to go.
-  // Row 16 has fill two cells wide: too narrow for its plus marks.
+  // Row 14 starts with fill, which inside a literal cannot show: it becomes code.
+  // Row 16 has fill two cells wide, too narrow for its plus marks: it becomes code too.
   const std::string picture = drawing(66, 40, [](int r, int c) {
     if (r == 12) return c == 30 ? '#' : ' ';
     if (r == 14 && c < 5) return '.';
@@ -153,7 +153,28 @@ TEST(Layout, NudgesOnlyWhatTheRulesForbid) {
   EXPECT_LE(built.layout.nudged_cells, 1 + 5 + 2 + 12);
   const LayoutRows& rows = built.layout.rows;
   EXPECT_TRUE(rows[12].empty()) << "the lone cell became blank";
-  EXPECT_EQ(rows[14].front().kind, LayoutRun::kBlank);
+  for (const int r : {14, 16}) {
+    for (const LayoutRun& run : rows[static_cast<std::size_t>(r)]) {
+      EXPECT_EQ(run.kind, LayoutRun::kCode) << "row " << r << " keeps its ink";
+    }
+  }
+}
+
+// Fill at a row's start keeps its ink wherever the text passes it, in a literal, in code or in
+// a comment, and wherever the layout's lengths put the literals: no row starts blank. Pictures
+// of every width from 66 to 72 move the rows' starts through every piece of the text.
+TEST(Layout, FillAtARowsStartKeepsItsInk) {
+  for (int width = 66; width <= 72; ++width) {
+    const std::string picture =
+        drawing(width, 44, [](int r, int c) { return r % 3 == 1 && c < 3 ? '.' : '#'; });
+    const BuiltProgram built = build_drawing(picture);
+    expect_storable(built);
+    const LayoutRows& rows = built.layout.rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      ASSERT_FALSE(rows[r].empty()) << "width " << width << ", row " << r;
+      EXPECT_NE(rows[r].front().kind, LayoutRun::kBlank) << "width " << width << ", row " << r;
+    }
+  }
 }
 
 TEST(Layout, TokensFitShortRuns) {

@@ -72,16 +72,28 @@ void Layouter::fail_out_of_room() const {
        true);
 }
 
-void Layouter::realize_break(std::size_t i, bool leading) {
-  if (runs(row)[i].kind != LayoutRun::kFill) return;
-  if (in_comment) return;
-  LayoutRun& r = runs_to_change(row)[i];
+bool Layouter::realize_break(std::size_t i, bool leading) {
+  if (runs(row)[i].kind != LayoutRun::kFill) return false;
+  if (in_comment) return false;
+  std::vector<LayoutRun>& row_runs = runs_to_change(row);
+  LayoutRun& r = row_runs[i];
   if (in_literal && !leading && static_cast<std::size_t>(r.length) >= kShortestShownFill) {
     r.kind = LayoutRun::kMarkedFill;
-    return;
+    return false;
+  }
+  nudges += r.length;
+  // Fill that cannot show keeps its ink: the code run after it takes its cells. Inside a literal
+  // (fill too short for its plus marks, or before the row's first code, where the literal is
+  // closed) its bytes need no break to part them; before a row's first code the line end parts
+  // them from what came before.
+  if ((in_literal || (leading && leading_fill_to_code)) && i + 1 < row_runs.size() &&
+      row_runs[i + 1].kind == LayoutRun::kCode) {
+    row_runs[i + 1].length += r.length;
+    row_runs.erase(row_runs.begin() + static_cast<long>(i));
+    return true;
   }
   r.kind = LayoutRun::kBlank;
-  nudges += r.length;
+  return false;
 }
 
 void Layouter::seek_slot() {
@@ -105,9 +117,9 @@ void Layouter::seek_slot() {
       continue;
     }
     if (run < row_runs.size()) {
-      realize_break(run, before_first_code_run(row, run));
+      const bool became_code = realize_break(run, before_first_code_run(row, run));
       separated = true;
-      ++run;
+      if (!became_code) ++run;
       continue;
     }
     if (row + 1 == row_count()) {

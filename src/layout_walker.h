@@ -49,6 +49,8 @@ struct Layouter {
   bool separated = true;                // nothing but a break or a comment since the last token
   bool blank_pads = false;              // blanks may pad the text (the tail's key makes them)
   bool at_end = false;                  // no code slot is left
+  bool leading_fill_to_code = true;     // fill before a row's first code, outside a comment,
+                                        // becomes code (else blank)
   bool last_filled_in_literal = false;  // the renderer's flag when the last byte was copied
   int nudges = 0;                       // cells whose kind the walk changed
   std::size_t code_cells = 0;           // of the picture, for messages
@@ -75,8 +77,9 @@ struct Layouter {
   [[noreturn]] void fail(const std::string& rule, bool out_of_room = false) const;
   // Stops the attempt because the code cells ran out.
   [[noreturn]] void fail_out_of_room() const;
-  // Decides what the current row's blank or fill run i becomes in the current context.
-  void realize_break(std::size_t i, bool leading);
+  // Decides what the current row's blank or fill run i becomes in the current context; true
+  // when it became part of the code run after it.
+  bool realize_break(std::size_t i, bool leading);
   // Moves to the next free code slot, realizing the breaks on the way.
   void seek_slot();
   // True when the next free code slot is on a later row (or there is none).

@@ -43,29 +43,41 @@ TEST(LayoutWalker, CutsRowsIntoRunsEndingInCode) {
 }
 
 // Fill shows inside a literal between plus marks when there is room for them and code before
-// it on its row, and inside a comment as it is; elsewhere it turns blank.
+// it on its row, and inside a comment as it is. Fill that cannot show keeps its ink as code
+// inside a literal, and at a row's start, where the line end parts it from what came before
+// (unless the walk is padding the tail's end, whose count of slots cannot know it): the code run
+// after it takes its cells. Elsewhere it turns blank.
 TEST(LayoutWalker, TurnsFillIntoWhatTheTextAroundItAllows) {
   const struct {
     const char* picture;
-    bool in_literal, in_comment;
+    bool in_literal, in_comment, leading_fill_to_code;
     std::size_t run;  // the break the text passes over
     LayoutRun::Kind kind;
     int nudges;
   } cases[] = {
-      {"#####...#####", true, false, 1, LayoutRun::kMarkedFill, 0},
-      {"#####..#####", true, false, 1, LayoutRun::kBlank, 2},
-      {"#####...#####", false, false, 1, LayoutRun::kBlank, 3},
-      {"#####...#####", false, true, 1, LayoutRun::kFill, 0},
-      {"#####   #####", true, false, 1, LayoutRun::kBlank, 0},
-      {"...##########", true, false, 0, LayoutRun::kBlank, 3},
+      {"#####...#####", true, false, true, 1, LayoutRun::kMarkedFill, 0},
+      {"#####..#####", true, false, true, 1, LayoutRun::kCode, 2},
+      {"#####...#####", false, false, true, 1, LayoutRun::kBlank, 3},
+      {"#####...#####", false, true, true, 1, LayoutRun::kFill, 0},
+      {"#####   #####", true, false, true, 1, LayoutRun::kBlank, 0},
+      {"...##########", true, false, true, 0, LayoutRun::kCode, 3},
+      {"...##########", false, false, true, 0, LayoutRun::kCode, 3},
+      {"...##########", false, false, false, 0, LayoutRun::kBlank, 3},
+      {"...##########", false, true, true, 0, LayoutRun::kFill, 0},
+      {"#####.. #####", true, false, true, 1, LayoutRun::kBlank, 2},
   };
   for (const auto& c : cases) {
     Layouter l = walker_over(c.picture);
     l.in_literal = c.in_literal;
     l.in_comment = c.in_comment;
+    l.leading_fill_to_code = c.leading_fill_to_code;
     l.put("abcdef");
     EXPECT_EQ(l.runs(0)[c.run].kind, c.kind) << c.picture << (c.in_literal ? " in a literal" : "");
     EXPECT_EQ(l.nudges, c.nudges) << c.picture;
+    // Every cell the picture had is still in the row.
+    int cells = 0;
+    for (const LayoutRun& run : l.runs(0)) cells += run.length;
+    EXPECT_EQ(cells, static_cast<int>(std::string(c.picture).size())) << c.picture;
   }
 }
 
