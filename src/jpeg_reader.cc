@@ -186,13 +186,13 @@ bool has_jpeg_signature(const std::string& bytes) {
 }
 
 int jpeg_eighths_for(int width, int height, int box_width, int box_height) {
-  // The side that binds is the one the box shrinks the most.
-  const bool wide =
-      static_cast<std::int64_t>(box_width) * height < static_cast<std::int64_t>(box_height) * width;
-  const std::int64_t side = wide ? width : height, wanted = wide ? box_width : box_height;
-  // The fewest eighths whose scaled side, rounded up as libjpeg does, is at least `wanted`.
+  // At least the scale that fits the image to the box, min(box_width / width, box_height /
+  // height), reckoned without rounding so that neither side comes out short.
   for (int eighths = 1; eighths < 8; ++eighths) {
-    if ((side * eighths + 7) / 8 >= wanted) return eighths;
+    if (static_cast<std::int64_t>(eighths) * width >= 8LL * box_width ||
+        static_cast<std::int64_t>(eighths) * height >= 8LL * box_height) {
+      return eighths;
+    }
   }
   return 8;
 }

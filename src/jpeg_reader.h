@@ -16,8 +16,8 @@ namespace portrait {
 bool has_jpeg_signature(const std::string& bytes);
 
 // The eighths (1..8) libjpeg scales a width x height JPEG to in its inverse DCT to fit a
-// box_width x box_height box: the fewest that leave at least the pixels the box asks for in the
-// side that binds.
+// box_width x box_height box: the fewest that scale it by at least as much as fitting it to the
+// box does, so that neither side is shorter than the fitted image's.
 int jpeg_eighths_for(int width, int height, int box_width, int box_height);
 
 // The box an image of width x height pixels is to fit, in pixels.

@@ -42,15 +42,15 @@ int quadrant_sample(const TestPixels& pixels, int out_width, int out_height, int
   return pixels.samples[at * pixels.bands + (pixels.bands == 1 ? 0 : c)];
 }
 
-// libjpeg scales by the fewest eighths that leave the box the pixels it asks for in the side
-// that binds, and never enlarges.
+// libjpeg scales by the fewest eighths that scale by at least as much as fitting to the box
+// does, and never enlarges.
 TEST(JpegReader, ScalesByTheFewestEighthsTheBoxAllows) {
   const struct {
     int width, height, box_width, box_height, eighths;
   } cases[] = {
       {64, 48, 64, 48, 8},         {64, 48, 100, 100, 8},       {64, 48, 32, 1000, 4},
       {64, 48, 24, 1000, 3},       {64, 48, 1000, 12, 2},       {64, 48, 4, 1000, 1},
-      {63, 48, 8, 1000, 1},        {65, 48, 8, 1000, 1},        {2056, 3088, 1280, 5120, 5},
+      {63, 48, 8, 1000, 2},        {65, 48, 8, 1000, 1},        {2056, 3088, 1280, 5120, 5},
       {4272, 2848, 1280, 5120, 3}, {3088, 2056, 1280, 5120, 4},
   };
   for (const auto& c : cases) {
