@@ -60,8 +60,14 @@ void on_error(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->fault, 1);
 }
 
+// A warning (data cut short or corrupt) ends the decode at once, as a fault does: libvips reads
+// the file again and says what is wrong, and what is left of this decode is not paid for.
 void on_message(j_common_ptr info, int level) {
-  if (level < 0) reinterpret_cast<JpegErrors*>(info->err)->warned = true;
+  if (level < 0) {
+    JpegErrors& errors = *reinterpret_cast<JpegErrors*>(info->err);
+    errors.warned = true;
+    std::longjmp(errors.fault, 1);
+  }
 }
 
 // libjpeg's decompressor, destroyed when done.
