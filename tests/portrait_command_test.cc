@@ -394,8 +394,8 @@ std::string objects_loaded_for(const std::string& path) {
 }
 
 // libvips is started only for images that need it (not for a plain 8-bit PNG, which libpng
-// reads, nor a plain JPEG, which libjpeg reads), and its HEIF/AVIF module, which brings libheif and its codecs, only for images that
-// may be HEIF or AVIF.
+// reads, nor a plain JPEG, which libjpeg reads), and its HEIF/AVIF module, which brings libheif
+// and its codecs, only for images that may be HEIF or AVIF.
 TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
   const sp::Scratch scratch("vips");
   const std::string dir = scratch.path();
