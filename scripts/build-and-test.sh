@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds everything and runs every test. On a Debian machine it first installs
-# what is missing: the compilers, CMake and Ninja, GoogleTest, libvips and libpng (which
+# what is missing: the compilers, CMake and Ninja, GoogleTest, libvips, libpng and libjpeg (which
 # read the images), and the
 # tools the tests use (libfaketime, valgrind, strace, clang's sanitizer runtime; for
 # the package and the manual: dpkg-dev and file for CPack's dependencies,
@@ -11,7 +11,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="cmake g++ clang ninja-build pkg-config libgtest-dev libvips-dev libpng-dev faketime valgrind strace libclang-rt-dev
+packages="cmake g++ clang ninja-build pkg-config libgtest-dev libvips-dev libpng-dev libjpeg62-turbo-dev faketime valgrind strace libclang-rt-dev
 dpkg-dev file lintian mandoc man-db"
 # For --render and its tests: the font the PNG is drawn in and the headers of FreeType and zlib,
 # which draw and pack it, Chromium to play the animated SVG, xmllint to parse the SVG and HTML,

@@ -12,6 +12,7 @@
 #include "error.h"
 #include "image_formats.h"
 #include "image_stream.h"
+#include "jpeg_reader.h"
 #include "png_reader.h"
 #include "pnm_reader.h"
 #include "vips_library.h"
@@ -400,14 +401,22 @@ bool looks_binary(const std::string& bytes) { return bytes.find('\0') < kSniffed
 
 // Decodes the image in this process, whatever its format.
 Image decode_image(const std::string& bytes, const std::string& path, const ReadOptions& options) {
-  // A plain PNG needs no libvips.
-  if (std::optional<Image> png =
-          read_plain_png(bytes, options.max_pixels, [&options](int width, int height) {
-            int box_width = 0, box_height = 0;
-            target_box(options, width, height, box_width, box_height);
-            return box_factor(width, height, box_width, box_height);
-          })) {
+  const auto factor = [&options](int width, int height) {
+    int box_width = 0, box_height = 0;
+    target_box(options, width, height, box_width, box_height);
+    return box_factor(width, height, box_width, box_height);
+  };
+  // A plain PNG or JPEG needs no libvips.
+  if (std::optional<Image> png = read_plain_png(bytes, options.max_pixels, factor)) {
     return std::move(*png);
+  }
+  const auto box = [&options](int width, int height) {
+    JpegBox fit;
+    target_box(options, width, height, fit.width, fit.height);
+    return fit;
+  };
+  if (std::optional<Image> jpeg = read_plain_jpeg(bytes, options.max_pixels, box)) {
+    return std::move(*jpeg);
   }
   switch (image_format(bytes)) {
     case ImageFormat::kNetpbm:

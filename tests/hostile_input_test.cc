@@ -221,6 +221,53 @@ TEST(HostileInput, ImagesThatWouldHangCrashOrExhaustItEndInOneLine) {
   EXPECT_EQ(bitmap.exit_status, 0) << bitmap.err;
 }
 
+// A JPEG cut short, garbled or claiming more pixels than allowed ends in the one line libvips'
+// reading gives, whether it is baseline or progressive: libjpeg's own reading of a plain JPEG
+// leaves every such file to it.
+TEST(HostileInput, DamagedJpegsEndInOneLine) {
+  sp::Scratch scratch("hostile-jpeg");
+  const std::string dir = scratch.path();
+  TestPixels texture;
+  texture.width = 64;
+  texture.height = 48;
+  texture.bands = 3;
+  for (int i = 0; i < 64 * 48 * 3; ++i)
+    texture.samples.push_back(static_cast<std::uint8_t>(i * 37));
+  const std::string baseline = encode_image(texture, ".jpg[Q=90]");
+  const std::string progressive = encode_image(texture, ".jpg[Q=90,interlace]");
+  // The frame's height and width set to 60000, past any limit on its pixels.
+  std::string vast = progressive;
+  const std::size_t frame = vast.find("\xff\xc2");
+  ASSERT_NE(frame, std::string::npos);
+  for (std::size_t at : {frame + 5, frame + 7}) {
+    vast[at] = static_cast<char>(60000 >> 8);
+    vast[at + 1] = static_cast<char>(60000 & 0xff);
+  }
+  // Every seventh byte of the first scan's data made a marker's first byte.
+  std::string garbled = progressive;
+  for (std::size_t at = garbled.find("\xff\xda") + 20; at + 2 < garbled.size(); at += 7) {
+    garbled[at] = static_cast<char>(0xff);
+  }
+  const std::string unreadable = "the JPEG data cannot be read (";
+  const struct {
+    std::string file, bytes, message;
+  } cases[] = {
+      {"cut-baseline.jpg", baseline.substr(0, baseline.size() / 2), unreadable},
+      {"cut-progressive.jpg", progressive.substr(0, progressive.size() / 2), unreadable},
+      {"garbled-progressive.jpg", garbled, unreadable},
+      {"vast-progressive.jpg", vast, "the JPEG claims 60000x60000 pixels, more than the "},
+  };
+  for (const auto& c : cases) {
+    write_file_atomically(dir + "/" + c.file, c.bytes);
+    const Outcome result = limited_portrait(dir, {c.file, "-o", "out.cpp"});
+    EXPECT_EQ(result.exit_status, 2) << c.file << ": " << result.err;
+    EXPECT_EQ(result.err.rfind("portrait: " + c.file + ": " + c.message, 0), 0u)
+        << c.file << ": " << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.file << ": " << result.err;
+    EXPECT_NE(access((dir + "/out.cpp").c_str(), F_OK), 0) << c.file;
+  }
+}
+
 // Whether the process `pid` has ended (gone, or only waiting to be collected).
 bool ended(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

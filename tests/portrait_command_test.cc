@@ -394,8 +394,8 @@ std::string objects_loaded_for(const std::string& path) {
 }
 
 // libvips is started only for images that need it (not for a plain 8-bit PNG, which libpng
-// reads), and its HEIF/AVIF module, which brings libheif and its codecs, only for images that
-// may be HEIF or AVIF.
+// reads, nor a plain JPEG, which libjpeg reads), and its HEIF/AVIF module, which brings libheif
+// and its codecs, only for images that may be HEIF or AVIF.
 TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
   const sp::Scratch scratch("vips");
   const std::string dir = scratch.path();
@@ -406,8 +406,9 @@ TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
     const bool inside = i % 32 >= 8 && i % 32 < 24 && i / 32 >= 8 && i / 32 < 24;
     square.samples.insert(square.samples.end(), 3, inside ? 20 : 250);
   }
-  TestPixels square16 = square;
+  TestPixels square16 = square, profiled = square;
   square16.sixteen_bits = true;
+  profiled.profile = "p3";
   const struct {
     const char* name;
     std::string bytes;
@@ -416,7 +417,8 @@ TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
       {"hourglass.txt", read_file(kPicture), false, false},
       {"square.png", encode_image(square, ".png"), false, false},
       {"square-16-bit.png", encode_image(square16, ".png"), true, false},
-      {"square.jpg", encode_image(square, ".jpg"), true, false},
+      {"square.jpg", encode_image(square, ".jpg"), false, false},
+      {"square-with-a-profile.jpg", encode_image(profiled, ".jpg"), true, false},
       {"square.avif", encode_image(square, ".avif"), true, true},
   };
   for (const auto& c : cases) {
@@ -1496,8 +1498,8 @@ std::map<std::string, std::string> objects_loaded_by_each_process(
 }
 
 // The PNG is drawn by FreeType in a process that never loads libvips: a text picture loads no
-// libvips at all, and an image libvips reads (a JPEG; a plain PNG is read without it) only in
-// the child that decodes it.
+// libvips at all, and an image libvips reads (a 16-bit PNG; a plain PNG or JPEG is read
+// without it) only in the child that decodes it.
 TEST(RenderPng, DrawsWithFreetypeInAProcessWithoutLibvips) {
   sp::Scratch dir("render-png-loads");
   TestPixels square;
@@ -1507,11 +1509,12 @@ TEST(RenderPng, DrawsWithFreetypeInAProcessWithoutLibvips) {
     const bool inside = i % 32 >= 8 && i % 32 < 24 && i / 32 >= 8 && i / 32 < 24;
     square.samples.insert(square.samples.end(), 3, inside ? 20 : 250);
   }
-  write_file_atomically(dir.file("square.jpg"), encode_image(square, ".jpg"));
+  square.sixteen_bits = true;
+  write_file_atomically(dir.file("square.png"), encode_image(square, ".png"));
   const struct {
     std::string picture;
     bool libvips;
-  } cases[] = {{kPicture, false}, {dir.file("square.jpg"), true}};
+  } cases[] = {{kPicture, false}, {dir.file("square.png"), true}};
   for (const auto& c : cases) {
     const std::map<std::string, std::string> processes =
         objects_loaded_by_each_process(dir.path(), {c.picture, "--render", dir.file("p.png")});
