@@ -27,6 +27,15 @@ TEST(LayoutBound, CountsTheCheapestEndOfEachRow) {
       {"...###\n", 2},                    // fill before the code is a run
       {"###...\n   \n###\n", 2 + 1 + 1},  // fill after the last code run is dropped
   };
+  const std::string long_runs = std::string(70, '#') + std::string(50, ' ') + std::string(70, '#');
+  const std::string long_cases[][2] = {
+      {std::string(40, '#'), "2"},  // a piece of code holds 34 cells at most
+      {long_runs, "8"},             // and a piece of blank 48
+  };
+  for (const auto& c : long_cases) {
+    const Picture picture = parse_text_picture(c[0] + "\n", "fixture.txt");
+    EXPECT_EQ(layout_code_cells_needed(picture, 100), 100 + std::stoul(c[1])) << c[0];
+  }
   for (const Case& c : cases) {
     const Picture picture = parse_text_picture(c.picture, "fixture.txt");
     EXPECT_EQ(layout_code_cells_needed(picture, 100), 100 + c.beyond_text) << c.picture;
