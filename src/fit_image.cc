@@ -12,6 +12,7 @@
 #include "error.h"
 #include "figure.h"
 #include "layout.h"
+#include "layout_bound.h"
 #include "letters.h"
 #include "levels.h"
 #include "likeness.h"
@@ -353,6 +354,11 @@ class ImageFit {
   bool holds(const Attempt& attempt) {
     Picture picture = drawings_.at(attempt.holding, attempt.columns, attempt.code_bias);
     if (count_cells(picture, Cell::kCode) < least_) return false;
+    // A width whose layout must run out of code cells is not laid out (see layout_bound.h).
+    if (attempt.holding != Holding::kPlate &&
+        count_cells(picture, Cell::kCode) < layout_code_cells_needed(picture, least_text_)) {
+      return false;
+    }
     // A plate grows by rows until it holds the program, whose description grows with it.
     for (int growth = 0;; ++growth) {
       try {

@@ -1,0 +1,87 @@
+#include "layout_bound.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drawn_picture_for_tests.h"
+#include "error.h"
+#include "program_text.h"
+#include "tail_key_search.h"
+
+namespace portrait {
+namespace {
+
+// The bound counts, for each row, the least of its runs up to a code run kept and the code
+// cells after it, on top of the text and a line end between rows.
+TEST(LayoutBound, CountsTheCheapestEndOfEachRow) {
+  struct Case {
+    const char* picture;
+    std::size_t beyond_text;
+  };
+  const Case cases[] = {
+      {"#\n", 1},                         // one run
+      {"#.#.#\n", 3},                     // all code blank is cheapest, as is keeping the first run
+      {"###.###.###\n", 5},               // keeping every run
+      {"#########.#\n", 2},               // the last cell is cheaper blank than its two runs
+      {"...###\n", 2},                    // fill before the code is a run
+      {"###...\n   \n###\n", 2 + 1 + 1},  // fill after the last code run is dropped
+  };
+  const std::string long_runs = std::string(70, '#') + std::string(50, ' ') + std::string(70, '#');
+  const std::string long_cases[][2] = {
+      {std::string(40, '#'), "2"},  // a piece of code holds 34 cells at most
+      {long_runs, "8"},             // and a piece of blank 48
+  };
+  for (const auto& c : long_cases) {
+    const Picture picture = parse_text_picture(c[0] + "\n", "fixture.txt");
+    EXPECT_EQ(layout_code_cells_needed(picture, 100), 100 + std::stoul(c[1])) << c[0];
+  }
+  for (const Case& c : cases) {
+    const Picture picture = parse_text_picture(c.picture, "fixture.txt");
+    EXPECT_EQ(layout_code_cells_needed(picture, 100), 100 + c.beyond_text) << c.picture;
+  }
+}
+
+// A picture of short code runs between fill: the description takes many code cells.
+std::string striped(int width, int height, int period) {
+  return drawing(width, height,
+                 [period](int r, int c) { return (c + r) % period < period / 2 ? '#' : '.'; });
+}
+
+// Wherever the bound refuses a picture the layout fails in it too, and wherever the layout holds
+// the bound lets it through, across pictures on both sides of the threshold.
+TEST(LayoutBound, RefusesOnlyPicturesTheLayoutCannotHold) {
+  struct Case {
+    int width, height, period;
+  };
+  const Case cases[] = {
+      {60, 30, 6},  {80, 40, 6},   {100, 45, 6}, {120, 50, 6}, {70, 30, 8},
+      {90, 40, 8},  {110, 50, 8},  {60, 40, 4},  {100, 60, 4}, {140, 60, 4},
+      {80, 30, 12}, {120, 45, 12}, {50, 20, 1},  {70, 30, 1},
+  };
+  const ReadableLogic logic{logic_for_tests(), program_logic_path()};
+  const std::size_t least_text = least_program_text(logic);
+  bool refused = false, held = false;
+  for (const Case& c : cases) {
+    const std::string text =
+        c.period == 1 ? drawing(c.width, c.height) : striped(c.width, c.height, c.period);
+    const Picture picture = parse_text_picture(text, "fixture.txt");
+    const bool refuses =
+        count_cells(picture, Cell::kCode) < layout_code_cells_needed(picture, least_text);
+    bool holds = true;
+    try {
+      lay_out_logic(picture, logic, LayoutOptions{});
+    } catch (const PortraitError&) {
+      holds = false;
+    }
+    EXPECT_FALSE(refuses && holds) << c.width << "x" << c.height << " period " << c.period;
+    refused = refused || refuses;
+    held = held || holds;
+  }
+  // The table has pictures on both sides, so the bound is tested where it matters.
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(held);
+}
+
+}  // namespace
+}  // namespace portrait
