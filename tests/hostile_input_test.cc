@@ -78,6 +78,18 @@ mode_t mode_of(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
+// Builds `file` in `dir` under the limits and expects it refused: status 2, one line that
+// begins with what it says of the file, and no program written.
+void expect_refused_in_one_line(const std::string& dir, const std::string& file,
+                                const std::string& message) {
+  const Outcome result = limited_portrait(dir, {file, "-o", "out.cpp"});
+  EXPECT_EQ(result.exit_status, 2) << file << ": " << result.err;
+  EXPECT_EQ(result.err.rfind("portrait: " + file + ": " + message, 0), 0u)
+      << file << ": " << result.err;
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << file << ": " << result.err;
+  EXPECT_NE(access((dir + "/out.cpp").c_str(), F_OK), 0) << file;
+}
+
 TEST(HostileInput, EndsInTimeWithOneLineAndChangesNothingButTheOutput) {
   sp::Scratch scratch("hostile");
   const std::string dir = scratch.path();
@@ -206,12 +218,7 @@ TEST(HostileInput, ImagesThatWouldHangCrashOrExhaustItEndInOneLine) {
        "the image needs more memory to decode than the " + megabytes + " allowed; "},
   };
   for (const auto& c : cases) {
-    const Outcome result = limited_portrait(dir, {c.file, "-o", "out.cpp"});
-    EXPECT_EQ(result.exit_status, 2) << c.file << ": " << result.err;
-    EXPECT_EQ(result.err.rfind("portrait: " + c.file + ": " + c.message, 0), 0u)
-        << c.file << ": " << result.err;
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.file << ": " << result.err;
-    EXPECT_NE(access((dir + "/out.cpp").c_str(), F_OK), 0) << c.file;
+    expect_refused_in_one_line(dir, c.file, c.message);
   }
   // Our netpbm reader shrinks a row at a time: a 8192x8192 bitmap, 720 MB decoded whole, is
   // built within a tenth of that.
@@ -259,12 +266,7 @@ TEST(HostileInput, DamagedJpegsEndInOneLine) {
   };
   for (const auto& c : cases) {
     write_file_atomically(dir + "/" + c.file, c.bytes);
-    const Outcome result = limited_portrait(dir, {c.file, "-o", "out.cpp"});
-    EXPECT_EQ(result.exit_status, 2) << c.file << ": " << result.err;
-    EXPECT_EQ(result.err.rfind("portrait: " + c.file + ": " + c.message, 0), 0u)
-        << c.file << ": " << result.err;
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.file << ": " << result.err;
-    EXPECT_NE(access((dir + "/out.cpp").c_str(), F_OK), 0) << c.file;
+    expect_refused_in_one_line(dir, c.file, c.message);
   }
 }
 
