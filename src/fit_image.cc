@@ -395,8 +395,25 @@ class ImageFit {
   // clock, must still look more like it than the narrowest, by a gain kLeastGain at least.
   FittedImage most_alike(Holding holding, double bias) {
     const FittedImage narrowest = fitted_;
+    const int narrowest_at = held_at_;
     WidthSteps steps;
-    steps.score = [&](int columns) { return score_width(holding, columns, bias); };
+    // Each width is weighed as it prints, as the narrowest is: the layout can leave a picture
+    // less alike than planned (blanks in short runs), more at one width than another.
+    steps.score = [&](int columns) {
+      if (columns == narrowest_at) return WidthScore{WidthState::kScored, narrowest.likeness};
+      WidthScore score = score_width(holding, columns, bias);
+      // A plan no more alike than the narrowest prints is not laid out: it prints no better.
+      if (score.state != WidthState::kScored || score.likeness < narrowest.likeness + kLeastGain) {
+        return score;
+      }
+      const int held_at = held_at_;
+      const std::string failure = failure_;
+      if (holds({holding, columns, bias})) score.likeness = fitted_.likeness;
+      fitted_ = narrowest;
+      held_at_ = held_at;
+      failure_ = failure;
+      return score;
+    };
     steps.takes = [&](int columns) {
       if (!holds({holding, columns, bias})) return false;
       if (fitted_.likeness >= narrowest.likeness + kLeastGain) return true;

@@ -15,6 +15,7 @@
 #include "likeness.h"
 #include "painted_image_for_tests.h"
 #include "program_logic.h"
+#include "width_choice.h"
 
 namespace portrait {
 namespace {
@@ -37,7 +38,8 @@ TEST(FitImage, DrawsMiddleTonesAsCodeWhenDarkIsTooScarce) {
   inverted.cells.invert = true;
   const FittedImage fitted = fit_image(image, "disc", logic, inverted);
   EXPECT_GT(fitted.code_bias, 0);
-  EXPECT_LE(fitted.columns, 80);
+  // The narrowest that holds is within 80 columns; a wider one may look more like it.
+  EXPECT_LE(chosen_by_likeness(fitted) ? fitted.narrowest_columns : fitted.columns, 80);
   EXPECT_NO_THROW(finish_program(fitted.program, 5));
   // Levels given by hand are kept as they are.
   FitOptions given = inverted;
@@ -243,5 +245,42 @@ TEST(FitImage, ChoosesTheWidthThatLooksMostLikeTheImage) {
   }
 }
 
+// Every width is weighed as it prints, not as it was planned: inverted, a grey disc in a thin
+// light ring prints at its narrowest width less alike than planned (the layout leaves blanks in
+// its short runs) and a wider one printed looks more like it, so that one is chosen (it was
+// kept at the narrowest, whose plan looked as alike); a plain block prints as planned and
+// keeps the narrowest.
+TEST(FitImage, WeighsEveryWidthAsItPrints) {
+  struct Case {
+    std::string name;
+    bool ringed_disc;  // else a plain block
+    bool widened;
+  };
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
+  for (const Case& c :
+       {Case{"inverted disc in a ring", true, true}, Case{"plain block", false, false}}) {
+    Image image;
+    image.width = image.height = 100;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        const double d = std::hypot(x - 49.5, y - 49.5);
+        const bool block = x >= 5 && x < 95 && y >= 10 && y < 90;
+        image.luminance.push_back(c.ringed_disc ? (d < 44   ? 0.55f
+                                                   : d < 48 ? 0.9f
+                                                            : 0.0f)
+                                                : (block ? 0.0f : 1.0f));
+        image.alpha.push_back(1.0f);
+      }
+    }
+    FitOptions options;
+    options.cells.invert = c.ringed_disc;
+    const FittedImage fitted = fit_image(image, c.name, logic, options);
+    EXPECT_EQ(chosen_by_likeness(fitted), c.widened) << c.name;
+    if (c.widened) {
+      EXPECT_GE(fitted.likeness, fitted.narrowest_likeness + kLeastGain) << c.name;
+    }
+    EXPECT_EQ(source_width(finish_program(fitted.program, 5).source), fitted.columns) << c.name;
+  }
+}
 }  // namespace
 }  // namespace portrait
