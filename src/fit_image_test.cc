@@ -250,36 +250,41 @@ TEST(FitImage, ChoosesTheWidthThatLooksMostLikeTheImage) {
 // its short runs) and a wider one printed looks more like it, so that one is chosen (it was
 // kept at the narrowest, whose plan looked as alike); a plain block prints as planned and
 // keeps the narrowest.
+// Every width is weighed as it prints, the narrowest too: what the search says of the
+// narrowest is what the program laid out at that width prints, not the picture it planned
+// there, which for a body on thin legs (runs of code too short for the program's tokens, which
+// print blank) looks more alike than what prints. A plain block is kept at its narrowest. (The
+// corpus' horse shows the wider widths weighed the same way: its narrowest planned 0.85 and
+// printed 0.75, and a wider width printing 0.83 was passed over for the plan.)
 TEST(FitImage, WeighsEveryWidthAsItPrints) {
-  struct Case {
-    std::string name;
-    bool ringed_disc;  // else a plain block
-    bool widened;
-  };
   const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
-  for (const Case& c :
-       {Case{"inverted disc in a ring", true, true}, Case{"plain block", false, false}}) {
+  for (const bool legs : {true, false}) {
+    const std::string name = legs ? "a body on thin legs" : "a plain block";
     Image image;
     image.width = image.height = 100;
     for (int y = 0; y < 100; ++y) {
       for (int x = 0; x < 100; ++x) {
-        const double d = std::hypot(x - 49.5, y - 49.5);
-        const bool block = x >= 5 && x < 95 && y >= 10 && y < 90;
-        image.luminance.push_back(c.ringed_disc ? (d < 44   ? 0.55f
-                                                   : d < 48 ? 0.9f
-                                                            : 0.0f)
-                                                : (block ? 0.0f : 1.0f));
+        const bool body = x >= 5 && x < 95 && y >= 10 && y < (legs ? 50 : 90);
+        const bool leg = legs && y >= 50 && y < 95 && x >= 5 && x < 95 && x % 12 >= 5 && x % 12 < 8;
+        image.luminance.push_back(body || leg ? 0.0f : 1.0f);
         image.alpha.push_back(1.0f);
       }
     }
-    FitOptions options;
-    options.cells.invert = c.ringed_disc;
-    const FittedImage fitted = fit_image(image, c.name, logic, options);
-    EXPECT_EQ(chosen_by_likeness(fitted), c.widened) << c.name;
-    if (c.widened) {
-      EXPECT_GE(fitted.likeness, fitted.narrowest_likeness + kLeastGain) << c.name;
+    const FittedImage fitted = fit_image(image, name, logic, {});
+    EXPECT_EQ(source_width(finish_program(fitted.program, 5).source), fitted.columns) << name;
+    if (!legs) {
+      EXPECT_FALSE(chosen_by_likeness(fitted)) << name;
+      continue;
     }
-    EXPECT_EQ(source_width(finish_program(fitted.program, 5).source), fitted.columns) << c.name;
+    FitOptions at_narrowest;
+    at_narrowest.columns = fitted.narrowest_columns;
+    const FittedImage narrowest = fit_image(image, name, logic, at_narrowest);
+    const LikenessTarget target = fit_likeness_target(image, {});
+    const double printed =
+        likeness(target, printed_picture(narrowest.program.layout.rows), kCellAspect);
+    EXPECT_GT(likeness(target, narrowest.picture, kCellAspect), printed + 0.005)
+        << name << ": the plan looks more alike than what prints";
+    EXPECT_EQ(fitted.narrowest_likeness, printed) << name;
   }
 }
 }  // namespace
