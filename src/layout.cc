@@ -245,6 +245,16 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
           search_lengths(lay_out_rest_of, opening.code_cells, buffer, key, last)) {
     return *layout;
   }
+  // Fill before a row's first code inside a literal, kept as ink, lengthens the literal by the
+  // cells the reopened literal takes; where that makes it too long for a C compiler, that fill
+  // turns blank again.
+  if (last.literal_too_long) {
+    opening.literal_fill_to_code = false;
+    if (std::optional<Layout> layout =
+            search_lengths(lay_out_rest_of, opening.code_cells, buffer, key, last)) {
+      return *layout;
+    }
+  }
   const std::string message = describe(last);
   if (last.out_of_room) {
     throw PictureTooSmall(message, last.short_by > 0 ? last.short_by : opening.code_cells / 10 + 1);

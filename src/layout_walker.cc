@@ -86,8 +86,9 @@ bool Layouter::realize_break(std::size_t i, bool leading) {
   // (fill too short for its plus marks, or before the row's first code, where the literal is
   // closed) its bytes need no break to part them; before a row's first code the line end parts
   // them from what came before.
-  if ((in_literal || (leading && leading_fill_to_code)) && i + 1 < row_runs.size() &&
-      row_runs[i + 1].kind == LayoutRun::kCode) {
+  const bool to_code =
+      in_literal ? !leading || literal_fill_to_code : leading && leading_fill_to_code;
+  if (to_code && i + 1 < row_runs.size() && row_runs[i + 1].kind == LayoutRun::kCode) {
     row_runs[i + 1].length += r.length;
     row_runs.erase(row_runs.begin() + static_cast<long>(i));
     return true;

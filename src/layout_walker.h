@@ -17,8 +17,9 @@ namespace portrait {
 struct LayoutFailure {
   std::string rule;
   int row, column;
-  bool out_of_room;          // the picture ran out of code cells
-  std::size_t short_by = 0;  // how many code cells it lacks, when known
+  bool out_of_room;               // the picture ran out of code cells
+  std::size_t short_by = 0;       // how many code cells it lacks, when known
+  bool literal_too_long = false;  // a string literal grew past what a C compiler must accept
 };
 
 // What follows a code run on its row.
@@ -51,6 +52,8 @@ struct Layouter {
   bool at_end = false;                  // no code slot is left
   bool leading_fill_to_code = true;     // fill before a row's first code, outside a comment,
                                         // becomes code (else blank)
+  bool literal_fill_to_code = true;     // and so inside a literal, where the code run after
+                                        // it reopens the literal sooner (else blank)
   bool last_filled_in_literal = false;  // the renderer's flag when the last byte was copied
   int nudges = 0;                       // cells whose kind the walk changed
   std::size_t code_cells = 0;           // of the picture, for messages

@@ -12,7 +12,7 @@ namespace {
 
 // The failure of a layout whose literal is longer than a C compiler must accept.
 LayoutFailure literal_failure(const LiteralSpan& literal) {
-  return {literal_too_long_message(literal), 0, 0, false};
+  return {literal_too_long_message(literal), 0, 0, false, 0, true};
 }
 
 }  // namespace

@@ -1991,3 +1991,19 @@ TEST(PhotoSubjects, StandApartFromWhatSurroundsThem) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// A literal kept within what a C compiler must accept: the hourglass drawn 160 columns wide
+// holds when the fill before its rows' first code inside x's literal, kept as ink, would make
+// that literal too long (that fill then prints blank, as it did before it was kept), and the
+// program it writes builds and prints itself.
+TEST(Command, KeepsEveryLiteralWithinWhatACompilerAccepts) {
+  const Outcome made = portrait({kPicture, "--width", "160", "--time", "2", "--check"});
+  ASSERT_EQ(made.exit_status, 0) << made.err;
+  EXPECT_EQ(made.err, "");
+}
+
+}  // namespace
+}  // namespace portrait
