@@ -1,5 +1,5 @@
 // A shared library the builder loads only when it first needs it (FreeType and zlib for
-// --render's PNG), its functions looked up by name.
+// --render's PNG, libjpeg in the decoding child), its functions looked up by name.
 #ifndef PORTRAIT_LOADED_LIBRARY_H_
 #define PORTRAIT_LOADED_LIBRARY_H_
 

@@ -7,19 +7,6 @@
 namespace portrait {
 namespace {
 
-// The text's lines, without their line ends; a last line with no end is a line too.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // Makes fill of the plus marks that close a run of fill inside a string literal on both sides
 // (see LayoutRun::kMarkedFill): they print the same at every clock value.
 void mark_plus_marks(std::vector<Cell>& cells, const std::string& line) {
@@ -39,6 +26,18 @@ void mark_plus_marks(std::vector<Cell>& cells, const std::string& line) {
 
 }  // namespace
 
+std::vector<std::string> frame_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 Picture printed_cells(const std::vector<PrintedText>& prints) {
   if (prints.size() < 2) {
     throw PortraitError(
@@ -46,7 +45,7 @@ Picture printed_cells(const std::vector<PrintedText>& prints) {
         "from its code");
   }
   std::vector<std::vector<std::string>> lines;
-  for (const PrintedText& print : prints) lines.push_back(lines_of(print.text));
+  for (const PrintedText& print : prints) lines.push_back(frame_lines(print.text));
   const PrintedText& first = prints[0];
   for (std::size_t p = 1; p < prints.size(); ++p) {
     const std::string other = printable(prints[p].path);

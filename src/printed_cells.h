@@ -10,6 +10,10 @@
 
 namespace portrait {
 
+// The lines of what a program printed, without their line ends; a last line with no end is a
+// line too.
+std::vector<std::string> frame_lines(const std::string& text);
+
 // What one program printed at one clock value, and the file it was read from, for messages.
 struct PrintedText {
   std::string path;

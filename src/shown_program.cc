@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "error.h"
+#include "printed_cells.h"
 
 namespace portrait {
 
@@ -31,18 +32,6 @@ ShownProgram show_program(const BuiltInTexts& texts, long first_clock, int frame
     ++shown.rows;
   }
   return shown;
-}
-
-std::vector<std::string> frame_lines(const std::string& frame) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  while (begin < frame.size()) {
-    std::size_t end = frame.find('\n', begin);
-    if (end == std::string::npos) end = frame.size();
-    lines.push_back(frame.substr(begin, end - begin));
-    begin = end + 1;
-  }
-  return lines;
 }
 
 }  // namespace portrait

@@ -26,9 +26,6 @@ std::vector<bool> fill_cells(const BuiltInTexts& texts);
 // its fill cells; run without a compiler.
 ShownProgram show_program(const BuiltInTexts& texts, long first_clock, int frames = 1);
 
-// The lines of a frame, without their line ends.
-std::vector<std::string> frame_lines(const std::string& frame);
-
 }  // namespace portrait
 
 #endif  // PORTRAIT_SHOWN_PROGRAM_H_

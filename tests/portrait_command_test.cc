@@ -19,6 +19,7 @@
 #include "file_io.h"
 #include "image_writer_for_tests.h"
 #include "painted_image_for_tests.h"
+#include "printed_cells.h"
 #include "process.h"
 #include "render_look.h"
 #include "render_svg.h"
@@ -393,12 +394,8 @@ std::string objects_loaded_for(const std::string& path) {
   return run(command).out;
 }
 
-// libvips is started only for images that need it (not for a plain 8-bit PNG, which libpng
-// reads, nor a plain JPEG, which libjpeg reads), and its HEIF/AVIF module, which brings libheif
-// and its codecs, only for images that may be HEIF or AVIF.
-TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
-  const sp::Scratch scratch("vips");
-  const std::string dir = scratch.path();
+// A 32x32 RGB picture of a dark square on white, to be written in any format.
+TestPixels dark_square() {
   TestPixels square;
   square.width = square.height = 32;
   square.bands = 3;
@@ -406,6 +403,16 @@ TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
     const bool inside = i % 32 >= 8 && i % 32 < 24 && i / 32 >= 8 && i / 32 < 24;
     square.samples.insert(square.samples.end(), 3, inside ? 20 : 250);
   }
+  return square;
+}
+
+// libvips is started only for images that need it (not for a plain 8-bit PNG, which libpng
+// reads, nor a plain JPEG, which libjpeg reads), and its HEIF/AVIF module, which brings libheif
+// and its codecs, only for images that may be HEIF or AVIF.
+TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
+  const sp::Scratch scratch("vips");
+  const std::string dir = scratch.path();
+  TestPixels square = dark_square();
   TestPixels square16 = square, profiled = square;
   square16.sixteen_bits = true;
   profiled.profile = "p3";
@@ -1502,13 +1509,7 @@ std::map<std::string, std::string> objects_loaded_by_each_process(
 // without it) only in the child that decodes it.
 TEST(RenderPng, DrawsWithFreetypeInAProcessWithoutLibvips) {
   sp::Scratch dir("render-png-loads");
-  TestPixels square;
-  square.width = square.height = 32;
-  square.bands = 3;
-  for (int i = 0; i < 32 * 32; ++i) {
-    const bool inside = i % 32 >= 8 && i % 32 < 24 && i / 32 >= 8 && i / 32 < 24;
-    square.samples.insert(square.samples.end(), 3, inside ? 20 : 250);
-  }
+  TestPixels square = dark_square();
   square.sixteen_bits = true;
   write_file_atomically(dir.file("square.png"), encode_image(square, ".png"));
   const struct {
