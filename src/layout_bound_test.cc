@@ -17,14 +17,16 @@ namespace {
 TEST(LayoutBound, CountsTheCheapestEndOfEachRow) {
   struct Case {
     const char* picture;
-    std::size_t beyond_text;
+    long beyond_text;
   };
   const Case cases[] = {
       {"#\n", 1},                         // one run
-      {"#.#.#\n", 3},                     // all code blank is cheapest, as is keeping the first run
-      {"###.###.###\n", 5},               // keeping every run
-      {"#########.#\n", 2},               // the last cell is cheaper blank than its two runs
-      {"...###\n", 2},                    // fill before the code is a run
+      {"# # #\n", 3},                     // all code blank is cheapest, as is keeping the first run
+      {"### ### ###\n", 5},               // keeping every run
+      {"######### #\n", 2},               // the last cell is cheaper blank than its two runs
+      {"...###\n", 1 - 3},                // fill before the first code may join it as code
+      {"#.#.#\n", 1 - 2},                 // and fill too short to show inside a literal
+      {"###...###\n", 1 + 1},             // longer fill joins code once the code before is blank
       {"###...\n   \n###\n", 2 + 1 + 1},  // fill after the last code run is dropped
   };
   const std::string long_runs = std::string(70, '#') + std::string(50, ' ') + std::string(70, '#');
@@ -38,7 +40,8 @@ TEST(LayoutBound, CountsTheCheapestEndOfEachRow) {
   }
   for (const Case& c : cases) {
     const Picture picture = parse_text_picture(c.picture, "fixture.txt");
-    EXPECT_EQ(layout_code_cells_needed(picture, 100), 100 + c.beyond_text) << c.picture;
+    EXPECT_EQ(static_cast<long>(layout_code_cells_needed(picture, 100)), 100 + c.beyond_text)
+        << c.picture;
   }
 }
 
@@ -81,6 +84,35 @@ TEST(LayoutBound, RefusesOnlyPicturesTheLayoutCannotHold) {
   // The table has pictures on both sides, so the bound is tested where it matters.
   EXPECT_TRUE(refused);
   EXPECT_TRUE(held);
+}
+
+// Fill before a row's first code can become code, its cells joining the program's: the bound
+// lets through a picture whose rows start with fill wherever the layout holds the program there.
+TEST(LayoutBound, CountsFillBeforeARowsFirstCodeAsCodeItMayBecome) {
+  struct Case {
+    int width, height, lead;
+  };
+  const Case cases[] = {
+      {30, 40, 10}, {30, 45, 10}, {30, 50, 10}, {30, 55, 10}, {30, 60, 10},
+      {40, 35, 20}, {40, 40, 20}, {40, 45, 20}, {40, 50, 20}, {40, 55, 20},
+      {24, 60, 6},  {24, 65, 6},  {24, 70, 6},  {24, 75, 6},  {24, 80, 6},
+  };
+  const ReadableLogic logic{logic_for_tests(), program_logic_path()};
+  const std::size_t least_text = least_program_text(logic);
+  for (const Case& c : cases) {
+    const std::string text =
+        drawing(c.width, c.height, [&c](int, int column) { return column < c.lead ? '.' : '#'; });
+    const Picture picture = parse_text_picture(text, "fixture.txt");
+    const bool refuses =
+        count_cells(picture, Cell::kCode) < layout_code_cells_needed(picture, least_text);
+    bool holds = true;
+    try {
+      lay_out_logic(picture, logic, LayoutOptions{});
+    } catch (const PortraitError&) {
+      holds = false;
+    }
+    EXPECT_FALSE(refuses && holds) << c.width << "x" << c.height << " lead " << c.lead;
+  }
 }
 
 }  // namespace
