@@ -397,6 +397,14 @@ class ImageFit {
     const FittedImage narrowest = fitted_;
     const int narrowest_at = held_at_;
     WidthSteps steps;
+    // The widths laid out to be weighed, each with what its layout left: the one taken is not
+    // laid out again.
+    struct LaidOut {
+      bool held;
+      FittedImage fitted;
+      std::string failure;  // why it did not hold, when its layout said
+    };
+    std::map<int, LaidOut> laid_out;
     // Each width is weighed as it prints, as the narrowest is: the layout can leave a picture
     // less alike than planned (blanks in short runs), more at one width than another.
     steps.score = [&](int columns) {
@@ -408,14 +416,30 @@ class ImageFit {
       }
       const int held_at = held_at_;
       const std::string failure = failure_;
-      if (holds({holding, columns, bias})) score.likeness = fitted_.likeness;
+      const bool held = holds({holding, columns, bias});
+      if (held) score.likeness = fitted_.likeness;
+      laid_out[columns] = LaidOut{held, held ? fitted_ : FittedImage{},
+                                  failure_ != failure ? failure_ : std::string()};
       fitted_ = narrowest;
       held_at_ = held_at;
       failure_ = failure;
       return score;
     };
+    // Whether the program holds at this width, as holds() says, from its layout when weighed.
+    const auto holds_at = [&](int columns) {
+      const auto found = laid_out.find(columns);
+      if (found == laid_out.end()) return holds({holding, columns, bias});
+      if (!found->second.held) {
+        if (!found->second.failure.empty()) failure_ = found->second.failure;
+        return false;
+      }
+      fitted_ = std::move(found->second.fitted);
+      held_at_ = columns;
+      laid_out.erase(found);
+      return true;
+    };
     steps.takes = [&](int columns) {
-      if (!holds({holding, columns, bias})) return false;
+      if (!holds_at(columns)) return false;
       if (fitted_.likeness >= narrowest.likeness + kLeastGain) return true;
       fitted_ = narrowest;
       return false;
