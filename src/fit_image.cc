@@ -352,24 +352,27 @@ class ImageFit {
   // Lays the program out in the attempt's picture, keeping it in fitted_ when it holds; else
   // keeps why in failure_.
   bool holds(const Attempt& attempt) {
-    Picture picture = drawings_.at(attempt.holding, attempt.columns, attempt.code_bias);
-    if (count_cells(picture, Cell::kCode) < least_) return false;
+    const Picture& drawn = drawings_.at(attempt.holding, attempt.columns, attempt.code_bias);
+    const std::size_t code = count_cells(drawn, Cell::kCode);
+    if (code < least_) return false;
     // A width whose layout must run out of code cells is not laid out (see layout_bound.h).
-    if (attempt.holding != Holding::kPlate &&
-        count_cells(picture, Cell::kCode) < layout_code_cells_needed(picture, least_text_)) {
+    if (attempt.holding != Holding::kPlate && code < layout_code_cells_needed(drawn, least_text_)) {
       return false;
     }
     // A plate grows by rows until it holds the program, whose description grows with it.
+    Picture grown;
+    const Picture* picture = &drawn;
     for (int growth = 0;; ++growth) {
       try {
-        fitted_.program = lay_out_logic(picture, readings_, layout_);
+        fitted_.program = lay_out_logic(*picture, readings_, layout_);
         break;
       } catch (const PictureTooSmall& error) {
         failure_ = error.what();
         if (attempt.holding == Holding::kPlate && growth < 8) {
-          picture = drawings_.plate(attempt.columns, attempt.code_bias,
-                                    count_cells(picture, Cell::kCode) + error.short_by +
-                                        static_cast<std::size_t>(attempt.columns));
+          grown = drawings_.plate(attempt.columns, attempt.code_bias,
+                                  count_cells(*picture, Cell::kCode) + error.short_by +
+                                      static_cast<std::size_t>(attempt.columns));
+          picture = &grown;
           continue;
         }
         return false;
@@ -378,8 +381,8 @@ class ImageFit {
         return false;
       }
     }
-    fitted_.picture = picture;
-    fitted_.columns = static_cast<int>(picture_width(picture));
+    fitted_.picture = *picture;
+    fitted_.columns = static_cast<int>(picture_width(fitted_.picture));
     fitted_.code_bias = attempt.code_bias;
     fitted_.holding = attempt.holding;
     // What is compared is what the program prints, without the fill the layout had to drop.
@@ -496,11 +499,10 @@ class ImageFit {
       const Picture* drawn = draw_within_bounds(holding, columns, bias);
       if (!drawn) break;
       const Picture& picture = *drawn;
-      if (holding != Holding::kPlate && count_cells(picture, Cell::kCode) < least_for(picture)) {
-        continue;
-      }
+      const std::size_t code = count_cells(picture, Cell::kCode);
+      if (holding != Holding::kPlate && code < least_for(picture)) continue;
       if (drawings_.photo() && holding == Holding::kAsDrawn &&
-          count_cells(picture, Cell::kCode) < photo_code_needed(picture, least_text_)) {
+          code < photo_code_needed(picture, least_text_)) {
         continue;
       }
       if (holds({holding, columns, bias})) return true;
