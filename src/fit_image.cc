@@ -261,6 +261,7 @@ class ImageFit {
         layout_(layout),
         least_(least_code_cells(logic)),
         least_text_(least_program_text(logic)),
+        least_laid_out_(least_laid_out_text(logic)),
         readings_(logic),
         drawings_(image, options.cells, typical_code_cells(least_), widest_columns_drawn(options)),
         limit_(std::max(1, options.max_columns)) {}
@@ -356,7 +357,8 @@ class ImageFit {
     const std::size_t code = count_cells(drawn, Cell::kCode);
     if (code < least_) return false;
     // A width whose layout must run out of code cells is not laid out (see layout_bound.h).
-    if (attempt.holding != Holding::kPlate && code < layout_code_cells_needed(drawn, least_text_)) {
+    if (attempt.holding != Holding::kPlate &&
+        code < layout_code_cells_needed(drawn, least_laid_out_)) {
       return false;
     }
     // A plate grows by rows until it holds the program, whose description grows with it.
@@ -587,6 +589,7 @@ class ImageFit {
   const LayoutOptions& layout_;
   const std::size_t least_;
   const std::size_t least_text_;
+  const std::size_t least_laid_out_;  // the text a layout writes besides the description
   LogicReadings readings_;
   std::set<std::tuple<int, double, int>> tried_;  // the attempts the search made
   Drawings drawings_;

@@ -85,7 +85,7 @@ long least_row_cost(const std::vector<Cell>& cells) {
 // Proof. A layout that holds writes at most one byte of the program's text into each code
 // cell it leaves and leaves none empty but those the renderer writes a quote into; the text is
 // its opening, x, the joint, the description f and the tail, whose length is x's. The text
-// besides f is at least `least_text` (least_program_text), and f at least the description's
+// besides f is at least `least_text` (least_laid_out_text), and f at least the description's
 // fewest bytes: a line end between rows, and what each run left takes. With B the code cells
 // it turns blank and F the fill cells it turns code, code cells + F - B >= least_text + f, so
 // code cells >= least_text + (rows - 1) + the sum over rows of (the row's description bytes +

@@ -10,8 +10,8 @@
 namespace portrait {
 
 // The fewest code cells with which the layout can hold a program of at least `least_text`
-// bytes besides its picture's description in this picture. A picture with fewer cannot hold
-// it, whatever the layout does to its cells; one with more may or may not.
+// bytes besides its picture's description (see least_laid_out_text) in this picture. A picture with
+// fewer cannot hold it, whatever the layout does to its cells; one with more may or may not.
 std::size_t layout_code_cells_needed(const Picture& picture, std::size_t least_text);
 
 }  // namespace portrait

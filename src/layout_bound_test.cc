@@ -63,7 +63,7 @@ TEST(LayoutBound, RefusesOnlyPicturesTheLayoutCannotHold) {
       {80, 30, 12}, {120, 45, 12}, {50, 20, 1},  {70, 30, 1},
   };
   const ReadableLogic logic{logic_for_tests(), program_logic_path()};
-  const std::size_t least_text = least_program_text(logic);
+  const std::size_t least_text = least_laid_out_text(logic);
   bool refused = false, held = false;
   for (const Case& c : cases) {
     const std::string text =
@@ -86,6 +86,27 @@ TEST(LayoutBound, RefusesOnlyPicturesTheLayoutCannotHold) {
   EXPECT_TRUE(held);
 }
 
+// The text a layout writes besides the picture's description is never shorter than
+// least_laid_out_text, which counts more of it than least_program_text: the tail's copies of the
+// opening and the joint, twice.
+TEST(LayoutBound, LaidOutTextIsAtLeastTheLeastCounted) {
+  struct Case {
+    int width, height, lead;  // `lead` cells of fill start every row
+  };
+  const Case cases[] = {{70, 30, 0}, {100, 45, 0}, {140, 60, 0}, {40, 55, 20}};
+  const ReadableLogic logic{logic_for_tests(), program_logic_path()};
+  const std::size_t least = least_laid_out_text(logic);
+  EXPECT_GT(least, least_program_text(logic));
+  for (const Case& c : cases) {
+    const std::string text =
+        drawing(c.width, c.height, [&c](int, int column) { return column < c.lead ? '.' : '#'; });
+    const Layout layout = lay_out_logic(parse_text_picture(text, "fixture.txt"), logic).layout;
+    const std::size_t written =
+        layout.opening.size() + layout.joint.size() + 2 * layout.tail.size();
+    EXPECT_LE(least, written) << c.width << "x" << c.height << " lead " << c.lead;
+  }
+}
+
 // Fill before a row's first code can become code, its cells joining the program's: the bound
 // lets through a picture whose rows start with fill wherever the layout holds the program there.
 TEST(LayoutBound, CountsFillBeforeARowsFirstCodeAsCodeItMayBecome) {
@@ -98,7 +119,7 @@ TEST(LayoutBound, CountsFillBeforeARowsFirstCodeAsCodeItMayBecome) {
       {24, 60, 6},  {24, 65, 6},  {24, 70, 6},  {24, 75, 6},  {24, 80, 6},
   };
   const ReadableLogic logic{logic_for_tests(), program_logic_path()};
-  const std::size_t least_text = least_program_text(logic);
+  const std::size_t least_text = least_laid_out_text(logic);
   for (const Case& c : cases) {
     const std::string text =
         drawing(c.width, c.height, [&c](int, int column) { return column < c.lead ? '.' : '#'; });

@@ -167,6 +167,34 @@ std::size_t least_program_text(const ReadableLogic& logic) {
   return text;
 }
 
+std::size_t least_laid_out_text(const ReadableLogic& logic) {
+  const ProgramPieces pieces = read_program_logic(logic);
+  std::size_t opening = 1;  // the quote that opens x
+  for (const std::string& header : pieces.headers)
+    opening += std::string("#include").size() + header.size();
+  for (const ProgramToken& token : pieces.opening_tokens) opening += token.text.size();
+  std::size_t joint = 2;  // its quotes
+  for (const ProgramToken& token : pieces.joint_tokens) joint += token.text.size();
+  std::size_t tail = 1;  // the quote that closes f
+  for (const ProgramToken& token : pieces.tail_tokens) {
+    switch (token.kind) {
+      case ProgramToken::kCode:
+        tail += token.text.size();
+        break;
+      case ProgramToken::kTailKey:
+        tail += 1;
+        break;
+      case ProgramToken::kOpeningLiteral:
+        tail += opening + 2;
+        break;
+      case ProgramToken::kJointLiteral:
+        tail += joint + 2;
+        break;
+    }
+  }
+  return opening + joint + 2 * tail;
+}
+
 std::size_t typical_code_cells(std::size_t least) { return least + 940; }
 
 }  // namespace portrait

@@ -55,6 +55,12 @@ std::size_t least_code_cells(const ReadableLogic& logic);
 // never hold the program text: its include lines, every code token, the tail twice.
 std::size_t least_program_text(const ReadableLogic& logic);
 
+// The fewest bytes of program text besides the picture's description that any layout writes:
+// least_program_text, the quotes that open x and open and close the joint, and the tail's own:
+// the quote that closes f, a digit of the tail key, and the opening and the joint as string
+// literals (each byte at least one, and their quotes), twice, as x is as long as the tail.
+std::size_t least_laid_out_text(const ReadableLogic& logic);
+
 // About as many code cells as a picture of 40 to 80 rows needs, from least_code_cells: the
 // opening, the joint, the picture's description and the layout's quotes and comments come on
 // top of the tail twice, about 940 cells however long the tail is.
