@@ -105,7 +105,8 @@ class Drawings {
         find_figure(figure_, typical_code_cells, kPreferredColumns);
       } else {
         GreyMap tones = photo_tones(figure_.raster, image.plane);
-        set_subject_apart(tones, photo_subject(figure_.raster));
+        likeness_.subject = photo_subject(figure_.raster);
+        set_subject_apart(tones, likeness_.subject);
         lightness_ = prepare_lightness(tones_image(tones), cells);
         photo_ = true;
         photo_width_ = tones.width;
@@ -632,7 +633,11 @@ GreyMap photo_local_contrast(const Image& image, const FitOptions& options) {
 
 LikenessTarget fit_likeness_target(const Image& image, const FitOptions& options) {
   if (options.cells.has_levels || options.cells.invert) return prepare_likeness(image);
-  return prepare_likeness(search_figure(image, options.cells, widest_columns_drawn(options)));
+  const FigureSampler figure = search_figure(image, options.cells, widest_columns_drawn(options));
+  LikenessTarget target = prepare_likeness(figure);
+  // A photo is scored as it is drawn, its subject weighing more (see likeness).
+  if (is_photo(figure.raster, figure.ground)) target.subject = photo_subject(figure.raster);
+  return target;
 }
 
 FittedImage fit_image(const Image& image, const std::string& path, const ReadableLogic& logic,

@@ -33,6 +33,12 @@ constexpr double kC1 = 0.01 * 0.01, kC2 = 0.03 * 0.03;
 // An edge is strong when its steepness is at least this share of the steepest, and at least
 // kLeastEdge (tone per column).
 constexpr double kStrongEdgeShare = 0.3, kLeastEdge = 0.05;
+// What a photo's surroundings weigh in both comparisons, as a share of what its subject weighs.
+constexpr double kSurroundingsWeight = 0.3;
+// How much more ink (or less, behind a lighter subject) the picture's subject has on average
+// than its surroundings for it to stand clearly apart; the standard deviation of the seen ink
+// in a window at which a backdrop is as busy as the photo's texture, not an even one.
+constexpr double kClearlyApart = 0.3, kBusyBackdrop = 0.2;
 
 // A map of tones at the cell grid, row by row.
 struct ToneMap {
@@ -439,9 +445,67 @@ struct SeenFrame {
   Gradients gradients;
   std::vector<double> steepness;
   double strong = 0;  // the least steepness of a strong edge
+  // A photo's subject at each cell (0 surroundings .. 1 subject), empty without a subject map;
+  // and whether its subject is darker than its surroundings, as seen.
+  std::vector<double> subject;
+  bool darker_subject = true;
 };
 
 namespace {
+
+// How surely each cell of the frame of `columns` x `rows` cells (margins included) is the
+// photo's subject: the target's subject map sampled smoothly at the cell's middle, the
+// nearest edge of it beyond the grid.
+std::vector<double> subject_at_frame(const LikenessTarget& target, int columns, int rows) {
+  const GreyMap& map = target.subject;
+  const int width = columns + 2 * kMarginColumns, height = rows + 2 * kMarginRows;
+  std::vector<double> out(static_cast<std::size_t>(width) * height);
+  const PixelBox& box = target.content;
+  const double across = static_cast<double>(box.width()) / columns;
+  const double down = static_cast<double>(box.height()) / rows;
+  // The place on the map, in its pixels, of a coordinate of the grid.
+  const auto on_map = [](double at, int samples, int size) {
+    return std::clamp(at * size / samples - 0.5, 0.0, size - 1.0);
+  };
+  for (int y = 0; y < height; ++y) {
+    const double my = on_map(box.top + (y - kMarginRows + 0.5) * down, target.height, map.height);
+    const int y0 = static_cast<int>(my), y1 = std::min(y0 + 1, map.height - 1);
+    const double fy = my - y0;
+    for (int x = 0; x < width; ++x) {
+      const double mx =
+          on_map(box.left + (x - kMarginColumns + 0.5) * across, target.width, map.width);
+      const int x0 = static_cast<int>(mx), x1 = std::min(x0 + 1, map.width - 1);
+      const double fx = mx - x0;
+      const auto value = [&](int px, int py) {
+        return static_cast<double>(map.values[static_cast<std::size_t>(py) * map.width + px]);
+      };
+      out[static_cast<std::size_t>(y) * width + x] =
+          (1 - fy) * ((1 - fx) * value(x0, y0) + fx * value(x1, y0)) +
+          fy * ((1 - fx) * value(x0, y1) + fx * value(x1, y1));
+    }
+  }
+  return out;
+}
+
+// The means of the map over the frame's cells (margins left out), weighted by how surely each
+// is the subject and by how surely it is not.
+std::pair<double, double> subject_and_surroundings(const ToneMap& map,
+                                                   const std::vector<double>& subject) {
+  double in = 0, in_weight = 0, out = 0, out_weight = 0;
+  for (int y = kMarginRows; y < map.height - kMarginRows; ++y) {
+    for (int x = kMarginColumns; x < map.width - kMarginColumns; ++x) {
+      const double s = subject[static_cast<std::size_t>(y) * map.width + x];
+      in += s * map.at(x, y);
+      in_weight += s;
+      out += (1 - s) * map.at(x, y);
+      out_weight += 1 - s;
+    }
+  }
+  return {in_weight > 0 ? in / in_weight : 0, out_weight > 0 ? out / out_weight : 0};
+}
+
+// What a cell weighs in the comparisons: a photo's subject more than its surroundings.
+double weight_of(double subject) { return subject + kSurroundingsWeight * (1 - subject); }
 
 // The image seen at the frame of `columns` x `rows` cells.
 SeenFrame seen_frame(const LikenessTarget& target, int columns, int rows, double cell_aspect) {
@@ -462,33 +526,91 @@ SeenFrame seen_frame(const LikenessTarget& target, int columns, int rows, double
     steepest = std::max(steepest, frame.steepness[cell]);
   }
   frame.strong = std::max(kLeastEdge, kStrongEdgeShare * steepest);
+  if (!target.subject.values.empty() && !target.content.empty()) {
+    frame.subject = subject_at_frame(target, columns, rows);
+    const auto [subject, surroundings] = subject_and_surroundings(frame.seen, frame.subject);
+    frame.darker_subject = subject >= surroundings;
+  }
   return frame;
 }
 
+// How clearly the picture's seen ink sets a photo's subject apart from its surroundings, in
+// the photo's direction (more ink on a darker subject), 0..1; 0 without a subject map.
+double subject_apart(const SeenFrame& image, const ToneMap& ink) {
+  if (image.subject.empty()) return 0;
+  const auto [subject, surroundings] = subject_and_surroundings(ink, image.subject);
+  const double apart = image.darker_subject ? subject - surroundings : surroundings - subject;
+  return std::clamp(apart / kClearlyApart, 0.0, 1.0);
+}
+
+// The picture's seen ink blurred over the windows the structure is compared in: the means of
+// its tone and of its tone's square.
+struct InkWindows {
+  ToneMap mean, squares;
+};
+
+InkWindows ink_windows(const ToneMap& ink) {
+  return {blurred(ink, kWindowColumns), blurred(product(ink, ink), kWindowColumns)};
+}
+
+// How much each cell of a photo's surroundings counts as alike however the photo looks there
+// (0..1): as much as the picture's ink there is an even backdrop (paper, or one texture) and
+// sets the subject apart (`apart`, see subject_apart). Empty without a subject map.
+std::vector<double> backdrop_credit(const SeenFrame& image, const InkWindows& windows,
+                                    double apart) {
+  if (image.subject.empty()) return {};
+  std::vector<double> credit(windows.mean.tone.size());
+  for (std::size_t cell = 0; cell < credit.size(); ++cell) {
+    const double mean = windows.mean.tone[cell];
+    const double spread = std::sqrt(std::max(0.0, windows.squares.tone[cell] - mean * mean));
+    credit[cell] = apart * (1 - std::min(1.0, spread / kBusyBackdrop));
+  }
+  return credit;
+}
+
+// The share of a cell's likeness (`alike`, 0..1) a photo's subject map and the backdrop's
+// credit let it count for: the subject's part as it is, the surroundings' part at least the
+// credit.
+double as_seen(double alike, double subject, double credit) {
+  return subject * alike + (1 - subject) * std::max(alike, credit);
+}
+
 // The mean structural similarity of the image and the picture's seen ink over the cells of the
-// frame (the margins left out), negative counted as 0.
-double structure(const SeenFrame& image, const ToneMap& ink) {
-  const ToneMap mean_ink = blurred(ink, kWindowColumns);
-  const ToneMap squares = blurred(product(ink, ink), kWindowColumns);
+// frame (the margins left out), negative counted as 0. A photo's cells are weighed by how
+// surely they are its subject, its surroundings credited where the picture draws them as an
+// even backdrop (`credit`, see backdrop_credit).
+double structure(const SeenFrame& image, const ToneMap& ink, const InkWindows& windows,
+                 const std::vector<double>& credit) {
+  const ToneMap& mean_ink = windows.mean;
+  const ToneMap& squares = windows.squares;
   const ToneMap products = blurred(product(image.seen, ink), kWindowColumns);
-  double total = 0;
-  long count = 0;
+  const bool weighed = !image.subject.empty();
+  double total = 0, count = 0;
   for (int y = kMarginRows; y < ink.height - kMarginRows; ++y) {
     for (int x = kMarginColumns; x < ink.width - kMarginColumns; ++x) {
       const double ma = image.mean.at(x, y), mb = mean_ink.at(x, y);
       const double va = image.squares.at(x, y) - ma * ma, vb = squares.at(x, y) - mb * mb;
       const double cov = products.at(x, y) - ma * mb;
-      total +=
+      const double alike =
           (2 * ma * mb + kC1) * (2 * cov + kC2) / ((ma * ma + mb * mb + kC1) * (va + vb + kC2));
-      ++count;
+      if (!weighed) {
+        total += alike;
+        ++count;
+        continue;
+      }
+      const std::size_t cell = static_cast<std::size_t>(y) * ink.width + x;
+      const double weight = weight_of(image.subject[cell]);
+      total += weight * as_seen(std::max(0.0, alike), image.subject[cell], credit[cell]);
+      count += weight;
     }
   }
   return count > 0 ? std::clamp(total / count, 0.0, 1.0) : 0;
 }
 
 // How much of the image's strong edges the picture's seen ink has, weighted by their steepness;
-// negative when the image has none.
-double edge_recall(const SeenFrame& image, const ToneMap& ink) {
+// negative when the image has none. A photo's edges weigh as its parts do, its subject's more,
+// those of its surroundings credited as the structure's are.
+double edge_recall(const SeenFrame& image, const ToneMap& ink, const std::vector<double>& credit) {
   const Gradients& g = image.gradients;
   const Gradients h = gradients(ink);
   double found = 0, total = 0;
@@ -498,8 +620,15 @@ double edge_recall(const SeenFrame& image, const ToneMap& ink) {
     // The picture's steepness along the image's, as a share; the blur lets an edge a cell
     // away count, less.
     const double along = h.across[cell] * g.across[cell] + h.down[cell] * g.down[cell];
-    found += steep * std::clamp(along / (steep * steep), 0.0, 1.0);
-    total += steep;
+    const double share = std::clamp(along / (steep * steep), 0.0, 1.0);
+    if (image.subject.empty()) {
+      found += steep * share;
+      total += steep;
+      continue;
+    }
+    const double weight = steep * weight_of(image.subject[cell]);
+    found += weight * as_seen(share, image.subject[cell], credit[cell]);
+    total += weight;
   }
   return total > 0 ? found / total : -1;
 }
@@ -661,8 +790,11 @@ double likeness(const LikenessTarget& target, const Picture& picture, double cel
   }
   const std::shared_ptr<const SeenFrame> image = seen_in(target, columns, rows, cell_aspect, cache);
   const ToneMap seen_ink = blurred(ink, kBlurColumns);
-  const double alike = structure(*image, seen_ink);
-  const double recall = edge_recall(*image, seen_ink);
+  const InkWindows windows = ink_windows(seen_ink);
+  const std::vector<double> credit =
+      backdrop_credit(*image, windows, subject_apart(*image, seen_ink));
+  const double alike = structure(*image, seen_ink, windows, credit);
+  const double recall = edge_recall(*image, seen_ink, credit);
   return recall < 0 ? alike : (alike + recall) / 2;
 }
 

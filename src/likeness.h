@@ -30,6 +30,10 @@ struct LikenessTarget {
   std::vector<double> sums;   // (width + 1) * (height + 1): tone summed above and left
   PixelBox content;           // the grid's samples that are not paper; empty when none are
   bool negative = false;      // whether the image was taken in negative
+  // How surely each part of a photo is its subject (0 surroundings .. 1 subject, see
+  // photo_subject), a map of any size over the whole grid; empty for other pictures, whose
+  // parts all weigh alike.
+  GreyMap subject;
 };
 
 // The weights of a terminal's cells: paper, and ink of about the same weight for code and for
@@ -70,7 +74,11 @@ struct LikenessCache {
 //  - edges: the recall of the image's strong edges (its steepest changes of tone, weighted
 //    by how steep): how much of each the picture has at the same place and in the same
 //    direction (ink on the same side); the blur lets an edge a cell away count, less.
-// The likeness is their mean (the structure alone when the image has no strong edge). A
+// The likeness is their mean (the structure alone when the image has no strong edge).
+// A photo with a subject map is seen as a viewer looks at one: its subject weighs more than its
+// surroundings in both, and where the picture draws the surroundings as an even backdrop (paper,
+// or one texture) behind a subject it clearly sets apart, they count as alike however the
+// photo's surroundings look. A
 // picture of the image's own shape scores near 1, one moved within its frame lower, a solid
 // block lower again, a blank 0 and the inverse, ink where the image is paper, near 0. Costs a
 // few passes over the cells; the image's side of them is kept in `cache`, when given, for the

@@ -317,6 +317,60 @@ TEST(Likeness, KeepsALightFiguresSilhouetteAsInk) {
     }
   }
 }
+// A photo's subject weighs more than its surroundings: a dark face with light eyes on a
+// finely textured mid-tone ground (grass, a wall) above a dark floor, drawn with the face set
+// apart on paper, scores above the half-and-half dither of the ground's tone, as busy as the
+// face, in which the face merges with its ground, and above the face set apart in the wrong place;
+// without a subject map the photo is scored as before, all of it alike, and the dither scores
+// higher.
+TEST(Likeness, WeighsAPhotosSubjectAboveItsSurroundings) {
+  const auto in_face = [](double column, double row) {
+    const double dx = (column - 20) / 9, dy = (row - 6.5) / 6.5;
+    return dx * dx + dy * dy <= 1;
+  };
+  const auto in_eye = [](double column, double row) {
+    return row >= 5 && row < 7 && ((column >= 15 && column < 18) || (column >= 22 && column < 25));
+  };
+  const auto in_floor = [](double, double row) { return row >= 13; };
+  // The ground: a mid-tone grain finer than the cells, as grass or a wall's texture is.
+  const Image photo = painted_image(kColumns * kAcross, kRows * kDown, [&](int x, int y) {
+    const double column = (x + 0.5) / kAcross, row = (y + 0.5) / kDown;
+    const double lightness = in_face(column, row)    ? (in_eye(column, row) ? 0.9 : 0.1)
+                             : in_floor(column, row) ? 0.15
+                                                     : 0.5 + camera_grain(x, y, 25) / 100.0;
+    const int grey = static_cast<int>(lightness * 255);
+    return Rgba{grey, grey, grey};
+  });
+  const auto face = [&](double c, double r) { return in_face(c, r) && !in_eye(c, r); };
+  const Picture set_apart =
+      cells(kColumns, kRows, [&](double c, double r) { return face(c, r) || in_floor(c, r); });
+  const Picture moved = cells(kColumns, kRows, [&](double c, double r) {
+    return (face(c - 8, r) && !in_floor(c, r)) || in_floor(c, r);
+  });
+  const Picture dither = cells(kColumns, kRows, [&](double c, double r) {
+    const int column = static_cast<int>(c), row = static_cast<int>(r);
+    return face(c, r) || in_floor(c, r) || (!in_face(c, r) && camera_grain(column, row, 50) < 0);
+  });
+  LikenessTarget photo_target = prepare_likeness(photo);
+  const LikenessTarget all_alike = photo_target;
+  // The subject's map, coarser than the cells as the builder's is, softened at its edge.
+  photo_target.subject.width = kColumns / 2;
+  photo_target.subject.height = kRows / 2;
+  for (int y = 0; y < photo_target.subject.height; ++y) {
+    for (int x = 0; x < photo_target.subject.width; ++x) {
+      const double c = 2 * x + 1, r = 2 * y + 1;
+      const int inside =
+          in_face(c - 1, r) + in_face(c + 1, r) + in_face(c, r - 1) + in_face(c, r + 1);
+      photo_target.subject.values.push_back(inside / 4.0f);
+    }
+  }
+  const double apart = likeness(photo_target, set_apart);
+  EXPECT_GT(apart, likeness(photo_target, dither) + 0.02);
+  EXPECT_GT(apart, likeness(photo_target, moved) + 0.2);
+  EXPECT_LT(likeness(photo_target, Picture{}), 0.1);
+  // All alike, the dither keeps the ground's tone and scores higher.
+  EXPECT_GT(likeness(all_alike, dither), likeness(all_alike, set_apart));
+}
 
 }  // namespace
 }  // namespace portrait

@@ -40,6 +40,18 @@ constexpr float kMovedDarker = 0.35f, kMovedLighter = 0.2f;
 // The share of the photo a darker subject covers at least for its surroundings to be drawn
 // fully that much lighter; a smaller one's are drawn lighter in proportion.
 constexpr double kFullyLighterShare = 0.25;
+// Behind a subject clearly darker than its surroundings (a man in a dark coat on grass), they
+// move further towards light, up to kMovedClearly: as far as the subject's mean tone is darker
+// than theirs, fully at kClearlyDarker, and by the square of its share of kFullyLighterShare.
+// A subject of light and dark parts (a white cup on a dark saucer) is not clearly darker, and
+// its light parts would merge with the paper.
+constexpr float kMovedClearly = 0.55f;
+constexpr double kClearlyDarker = 0.35;
+// The outline where a darker subject meets its surroundings moved towards light: the band of
+// the subject map's edge it covers (how far from halfway between subject and surroundings, as a
+// share), and how far its tones move towards dark at most, so that a part of the subject as
+// light as they now are (a cup's light rim on a light table) keeps its edge.
+constexpr float kOutlineBand = 0.12f, kOutlineMoved = 0.7f;
 
 // The raster's colours shrunk to a map of width x height, each the mean of the pixels in its
 // box.
@@ -249,13 +261,23 @@ void set_subject_apart(GreyMap& tones, const GreyMap& subject) {
   // A small subject cannot hold the program's code alone: lighter, its surroundings keep more
   // of their dark, so the photo is not left too light to be drawn but as a plate of code.
   const double subject_share = subject_weight / static_cast<double>(tones.values.size());
+  const double fully = std::min(1.0, subject_share / kFullyLighterShare);
+  const double clearly = std::clamp(
+      (surroundings_sum / surroundings_weight - subject_sum / subject_weight) / kClearlyDarker, 0.0,
+      1.0);
+  const float further = static_cast<float>(clearly * fully * fully);
   const float moved =
-      lighter
-          ? kMovedLighter * static_cast<float>(std::min(1.0, subject_share / kFullyLighterShare))
-          : kMovedDarker;
+      lighter ? std::max(kMovedLighter * static_cast<float>(fully), kMovedClearly * further)
+              : kMovedDarker;
+  // Behind a darker subject, its outline is drawn dark, as far as the surroundings moved
+  // further towards light (darker surroundings leave a light part of the subject light).
+  const float outline_moved = lighter ? kOutlineMoved * further : 0.0f;
   for (std::size_t i = 0; i < tones.values.size(); ++i) {
     float& tone = tones.values[i];
     tone += surroundings[i] * moved * (lighter ? 1 - tone : -tone);
+    const float outline =
+        std::clamp(1 - std::abs(surroundings[i] - 0.5f) / kOutlineBand, 0.0f, 1.0f);
+    tone -= outline_moved * outline * tone;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "painted_image_for_tests.h"
@@ -181,6 +182,61 @@ TEST(Subject, DrawsTheSurroundingsOfASmallDarkSubjectLessLighter) {
   EXPECT_GT(behind_large, 0.05);
   EXPECT_GT(behind_small, 0.0);
   EXPECT_LT(behind_small, 0.7 * behind_large);
+}
+// How much lighter set_subject_apart draws a patch of the leaves behind a face of radii 60 x 55
+// painted `paint(x, y)`, on the whole, and how much the tone at (x, y) moves.
+struct Moved {
+  double leaves, at;
+};
+Moved moved_behind(const std::function<Rgba(int, int)>& paint, int x, int y) {
+  const Image photo = painted_image(kWidth, kHeight, [&](int px, int py) {
+    return inside_ellipse(px, py, 120, 90, 60, 55) ? paint(px, py) : leaves(px, py);
+  });
+  const GreyMap before = tones_of(photo);
+  GreyMap after = before;
+  set_subject_apart(after, photo_subject(working_raster(photo, kWidth)));
+  double moved = 0;
+  int count = 0;
+  for (int py = 5; py < 30; ++py) {
+    for (int px = 5; px < 40; ++px, ++count) {
+      const std::size_t i = static_cast<std::size_t>(py) * kWidth + px;
+      moved += after.values[i] - before.values[i];
+    }
+  }
+  const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+  return {moved / count, after.values[i] - before.values[i]};
+}
+
+// Behind a subject clearly darker than the leaves (a dark brown face) they move further towards
+// light than behind one little darker (a slate-blue face), which stays close to their tone.
+TEST(Subject, DrawsTheSurroundingsLighterTheClearerTheSubjectIsDarker) {
+  const double dark =
+      moved_behind([](int x, int y) { return face(x, y, 120, 90, true); }, 0, 0).leaves;
+  const double dim = moved_behind(
+                         [](int x, int y) {
+                           return Rgba{sample(60 + camera_grain(x, y, 8)), 75, 115};
+                         },
+                         0, 0)
+                         .leaves;
+  EXPECT_GT(dark, 0.15);
+  EXPECT_GT(dim, 0.0);
+  EXPECT_LT(dim, 0.7 * dark);
+}
+
+// A light rim at a clearly darker subject's edge (a cup's rim) is drawn darker where it meets
+// the surroundings, an outline against them as they move towards light; its middle keeps its
+// tone.
+TEST(Subject, OutlinesALightRimOfADarkSubjectAgainstLightenedSurroundings) {
+  const auto rimmed = [](int x, int y) {
+    return inside_ellipse(x, y, 120, 90, 56, 51)
+               ? face(x, y, 120, 90, true)
+               : Rgba{sample(230 + camera_grain(x, y, 8)), 225, 200};
+  };
+  // The rim where it meets the leaves on the left, and the face's middle.
+  const Moved rim = moved_behind(rimmed, 60, 90);
+  EXPECT_GT(rim.leaves, 0.05);
+  EXPECT_LT(rim.at, -0.02);
+  EXPECT_NEAR(moved_behind(rimmed, 120, 100).at, 0.0, 0.02);
 }
 
 }  // namespace
