@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <utility>
 
 #include "error.h"
 
@@ -147,6 +149,15 @@ struct ChildProcess {
   }
 };
 
+// The payload length a framed answer's header gives; the answer holds at least the header.
+std::uint64_t framed_length(const std::string& answer) {
+  std::uint64_t length = 0;
+  for (int i = 0; i < 8; ++i) {
+    length |= std::uint64_t{static_cast<unsigned char>(answer[sizeof kMagic + 1 + i])} << (8 * i);
+  }
+  return length;
+}
+
 }  // namespace
 
 bool can_decode_in_child() {
@@ -164,20 +175,18 @@ std::string frame_failure(const std::string& message) {
   return frame(kFailure, failure_payload(message));
 }
 
-std::string unframe_answer(const std::string& answer, const std::string& path) {
+std::string unframe_answer(std::string answer, const std::string& path) {
   if (answer.empty()) fail_answer(path, "nothing");
   if (answer.size() < kHeaderBytes) fail_answer(path, "an answer cut short");
   if (answer.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) {
     fail_answer(path, "a damaged answer");
   }
   const char kind = answer[sizeof kMagic];
-  std::uint64_t length = 0;
-  for (int i = 0; i < 8; ++i) {
-    length |= std::uint64_t{static_cast<unsigned char>(answer[sizeof kMagic + 1 + i])} << (8 * i);
-  }
+  const std::uint64_t length = framed_length(answer);
   if (length > answer.size() - kHeaderBytes) fail_answer(path, "an answer cut short");
   if (length < answer.size() - kHeaderBytes) fail_answer(path, "more than its answer");
-  std::string payload = answer.substr(kHeaderBytes);
+  // The payload stays where it was read: a large image is not copied again.
+  std::string payload = std::move(answer.erase(0, kHeaderBytes));
   if (kind == kResult) return payload;
   if (kind != kFailure || payload.empty() || payload.size() > kMaxMessageBytes ||
       payload.find('\n') != std::string::npos) {
@@ -222,7 +231,16 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
       if (poll(&ready, 1, kWatchMilliseconds) > 0) {
         const ssize_t got = read(child.fd, buffer, sizeof buffer);
         if (got > 0) {
+          // Once the header says how long the answer is, it is read into one buffer of that
+          // size, within what the child may hold, rather than one grown as it comes.
+          const bool header_read = answer.size() >= kHeaderBytes;
           answer.append(buffer, static_cast<std::size_t>(got));
+          if (!header_read && answer.size() >= kHeaderBytes) {
+            answer.reserve(kHeaderBytes +
+                           static_cast<std::size_t>(std::min<std::uint64_t>(
+                               framed_length(answer),
+                               std::min<std::uint64_t>(limits.max_answer_bytes, allowed))));
+          }
           if (answer.size() > limits.max_answer_bytes + kHeaderBytes) {
             fail_answer(path, "more than the " + std::to_string(limits.max_answer_bytes) +
                                   " bytes an image may take");
@@ -251,7 +269,7 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
   if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 3) {
     throw PortraitError(too_much_memory);
   }
-  return unframe_answer(answer, path);
+  return unframe_answer(std::move(answer), path);
 }
 
 }  // namespace portrait

@@ -43,7 +43,7 @@ std::string frame_failure(const std::string& message);
 
 // What a framed answer holds: throws PortraitError with the failure's message, or, naming path,
 // for a stream that is empty, cut short, too long or damaged.
-std::string unframe_answer(const std::string& answer, const std::string& path);
+std::string unframe_answer(std::string answer, const std::string& path);
 
 }  // namespace portrait
 
