@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -65,11 +66,11 @@ std::int64_t resident_bytes(pid_t pid) {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-// Writes all of data to fd, giving up on an error.
-void write_all(int fd, const std::string& data) {
+// Writes all of the size bytes at data to fd, giving up on an error.
+void write_all(int fd, const char* data, std::size_t size) {
   std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t wrote = write(fd, data.data() + done, data.size() - done);
+  while (done < size) {
+    const ssize_t wrote = write(fd, data + done, size - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) return;
     done += static_cast<std::size_t>(wrote);
@@ -77,7 +78,7 @@ void write_all(int fd, const std::string& data) {
 }
 
 // The child's side: quiet, tied to its parent, runs the work and sends its answer.
-[[noreturn]] void be_child(int fd, pid_t parent, const std::function<std::string()>& work) {
+[[noreturn]] void be_child(int fd, pid_t parent, const std::function<PiecedAnswer()>& work) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, SIG_DFL);
@@ -90,21 +91,27 @@ void write_all(int fd, const std::string& data) {
     if (null > 2) close(null);
   }
   // The header and the payload are written apart, so that a large result is never copied.
-  std::string payload;
+  PiecedAnswer answer;
+  std::string failure;
   char kind = kResult;
   try {
-    payload = work();
+    answer = work();
   } catch (const PortraitError& error) {
     kind = kFailure;
-    payload = failure_payload(error.what());
+    failure = failure_payload(error.what());
   } catch (const std::bad_alloc&) {
     _exit(3);  // read by the parent as out of memory
   } catch (const std::exception& error) {
     kind = kFailure;
-    payload = failure_payload(std::string("the image library failed (") + error.what() + ")");
+    failure = failure_payload(std::string("the image library failed (") + error.what() + ")");
   }
-  write_all(fd, frame_header(kind, payload.size()));
-  write_all(fd, payload);
+  const std::string header = frame_header(kind, kind == kResult ? answer.size : failure.size());
+  write_all(fd, header.data(), header.size());
+  if (kind == kResult && answer.write) {
+    answer.write([fd](const char* data, std::size_t size) { write_all(fd, data, size); });
+  } else {
+    write_all(fd, failure.data(), failure.size());
+  }
   _exit(0);
 }
 
@@ -196,6 +203,17 @@ std::string unframe_answer(std::string answer, const std::string& path) {
 }
 
 std::string run_decode_process(const std::function<std::string()>& work, const std::string& path,
+                               const std::string& what, const DecodeLimits& limits) {
+  return run_decode_process(
+      [&work] {
+        auto bytes = std::make_shared<const std::string>(work());
+        return PiecedAnswer{bytes->size(),
+                            [bytes](const AnswerSink& put) { put(bytes->data(), bytes->size()); }};
+      },
+      path, what, limits);
+}
+
+std::string run_decode_process(const std::function<PiecedAnswer()>& work, const std::string& path,
                                const std::string& what, const DecodeLimits& limits) {
   const std::string advice = "; it may be made to do harm: convert it to PNG at the size you need";
   const std::int64_t shared_at_start = resident_bytes(getpid());
