@@ -243,6 +243,7 @@ std::string run_decode_process(const std::function<PiecedAnswer()>& work, const 
   std::string answer;
   bool open = true;
   char buffer[1 << 16];
+  auto next_watch = std::chrono::steady_clock::now();
   while (open || !child.reap()) {
     if (open) {
       pollfd ready = {child.fd, POLLIN, 0};
@@ -270,10 +271,15 @@ std::string run_decode_process(const std::function<PiecedAnswer()>& work, const 
     } else {
       usleep(1000);  // the child ends as it closes its end
     }
-    if (!child.collected && resident_bytes(child.pid) - shared_at_start > allowed) {
-      throw PortraitError(too_much_memory);
+    // The child's memory is looked at once a watch, not at every read of its answer.
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= next_watch) {
+      next_watch = now + std::chrono::milliseconds(kWatchMilliseconds);
+      if (!child.collected && resident_bytes(child.pid) - shared_at_start > allowed) {
+        throw PortraitError(too_much_memory);
+      }
     }
-    if (std::chrono::steady_clock::now() > deadline && !child.reap()) {
+    if (now > deadline && !child.reap()) {
       throw PortraitError(path + ": " + what + " took more than " + std::to_string(limits.seconds) +
                           " s to decode" + advice);
     }
