@@ -39,16 +39,19 @@ void write_standard_output(const std::string& text) {
 // otherwise unmap and fault in again page by page.
 constexpr int kKeptBlockBytes = 64 << 20;
 
-// The threshold a decoding child maps large blocks from, as the allocator starts with: the child
-// holds its decoder's buffers once, and returns them for what it builds after.
-constexpr int kChildMappedBlockBytes = 128 << 10;
+// What a decoding child maps large blocks from and trims its heap at, as the allocator starts
+// with: the child holds its decoder's buffers once, and returns them for what it builds after.
+constexpr int kChildReturnedBlockBytes = 128 << 10;
 
 // Sets the allocator to keep the large blocks the builder frees, and a decoding child to return
 // them.
 void keep_freed_blocks() {
   mallopt(M_MMAP_THRESHOLD, kKeptBlockBytes);
   mallopt(M_TRIM_THRESHOLD, kKeptBlockBytes);
-  pthread_atfork(nullptr, nullptr, [] { mallopt(M_MMAP_THRESHOLD, kChildMappedBlockBytes); });
+  pthread_atfork(nullptr, nullptr, [] {
+    mallopt(M_MMAP_THRESHOLD, kChildReturnedBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, kChildReturnedBlockBytes);
+  });
 }
 
 }  // namespace
