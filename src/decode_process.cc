@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "error.h"
 
@@ -63,11 +66,11 @@ std::int64_t resident_bytes(pid_t pid) {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-// Writes all of data to fd, giving up on an error.
-void write_all(int fd, const std::string& data) {
+// Writes all of the size bytes at data to fd, giving up on an error.
+void write_all(int fd, const char* data, std::size_t size) {
   std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t wrote = write(fd, data.data() + done, data.size() - done);
+  while (done < size) {
+    const ssize_t wrote = write(fd, data + done, size - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) return;
     done += static_cast<std::size_t>(wrote);
@@ -75,7 +78,7 @@ void write_all(int fd, const std::string& data) {
 }
 
 // The child's side: quiet, tied to its parent, runs the work and sends its answer.
-[[noreturn]] void be_child(int fd, pid_t parent, const std::function<std::string()>& work) {
+[[noreturn]] void be_child(int fd, pid_t parent, const std::function<PiecedAnswer()>& work) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, SIG_DFL);
@@ -88,21 +91,27 @@ void write_all(int fd, const std::string& data) {
     if (null > 2) close(null);
   }
   // The header and the payload are written apart, so that a large result is never copied.
-  std::string payload;
+  PiecedAnswer answer;
+  std::string failure;
   char kind = kResult;
   try {
-    payload = work();
+    answer = work();
   } catch (const PortraitError& error) {
     kind = kFailure;
-    payload = failure_payload(error.what());
+    failure = failure_payload(error.what());
   } catch (const std::bad_alloc&) {
     _exit(3);  // read by the parent as out of memory
   } catch (const std::exception& error) {
     kind = kFailure;
-    payload = failure_payload(std::string("the image library failed (") + error.what() + ")");
+    failure = failure_payload(std::string("the image library failed (") + error.what() + ")");
   }
-  write_all(fd, frame_header(kind, payload.size()));
-  write_all(fd, payload);
+  const std::string header = frame_header(kind, kind == kResult ? answer.size : failure.size());
+  write_all(fd, header.data(), header.size());
+  if (kind == kResult && answer.write) {
+    answer.write([fd](const char* data, std::size_t size) { write_all(fd, data, size); });
+  } else {
+    write_all(fd, failure.data(), failure.size());
+  }
   _exit(0);
 }
 
@@ -147,6 +156,15 @@ struct ChildProcess {
   }
 };
 
+// The payload length a framed answer's header gives; the answer holds at least the header.
+std::uint64_t framed_length(const std::string& answer) {
+  std::uint64_t length = 0;
+  for (int i = 0; i < 8; ++i) {
+    length |= std::uint64_t{static_cast<unsigned char>(answer[sizeof kMagic + 1 + i])} << (8 * i);
+  }
+  return length;
+}
+
 }  // namespace
 
 bool can_decode_in_child() {
@@ -164,20 +182,18 @@ std::string frame_failure(const std::string& message) {
   return frame(kFailure, failure_payload(message));
 }
 
-std::string unframe_answer(const std::string& answer, const std::string& path) {
+std::string unframe_answer(std::string answer, const std::string& path) {
   if (answer.empty()) fail_answer(path, "nothing");
   if (answer.size() < kHeaderBytes) fail_answer(path, "an answer cut short");
   if (answer.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) {
     fail_answer(path, "a damaged answer");
   }
   const char kind = answer[sizeof kMagic];
-  std::uint64_t length = 0;
-  for (int i = 0; i < 8; ++i) {
-    length |= std::uint64_t{static_cast<unsigned char>(answer[sizeof kMagic + 1 + i])} << (8 * i);
-  }
+  const std::uint64_t length = framed_length(answer);
   if (length > answer.size() - kHeaderBytes) fail_answer(path, "an answer cut short");
   if (length < answer.size() - kHeaderBytes) fail_answer(path, "more than its answer");
-  std::string payload = answer.substr(kHeaderBytes);
+  // The payload stays where it was read: a large image is not copied again.
+  std::string payload = std::move(answer.erase(0, kHeaderBytes));
   if (kind == kResult) return payload;
   if (kind != kFailure || payload.empty() || payload.size() > kMaxMessageBytes ||
       payload.find('\n') != std::string::npos) {
@@ -187,6 +203,17 @@ std::string unframe_answer(const std::string& answer, const std::string& path) {
 }
 
 std::string run_decode_process(const std::function<std::string()>& work, const std::string& path,
+                               const std::string& what, const DecodeLimits& limits) {
+  return run_decode_process(
+      [&work] {
+        auto bytes = std::make_shared<const std::string>(work());
+        return PiecedAnswer{bytes->size(),
+                            [bytes](const AnswerSink& put) { put(bytes->data(), bytes->size()); }};
+      },
+      path, what, limits);
+}
+
+std::string run_decode_process(const std::function<PiecedAnswer()>& work, const std::string& path,
                                const std::string& what, const DecodeLimits& limits) {
   const std::string advice = "; it may be made to do harm: convert it to PNG at the size you need";
   const std::int64_t shared_at_start = resident_bytes(getpid());
@@ -216,13 +243,23 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
   std::string answer;
   bool open = true;
   char buffer[1 << 16];
+  auto next_watch = std::chrono::steady_clock::now();
   while (open || !child.reap()) {
     if (open) {
       pollfd ready = {child.fd, POLLIN, 0};
       if (poll(&ready, 1, kWatchMilliseconds) > 0) {
         const ssize_t got = read(child.fd, buffer, sizeof buffer);
         if (got > 0) {
+          // Once the header says how long the answer is, it is read into one buffer of that
+          // size, within what the child may hold, rather than one grown as it comes.
+          const bool header_read = answer.size() >= kHeaderBytes;
           answer.append(buffer, static_cast<std::size_t>(got));
+          if (!header_read && answer.size() >= kHeaderBytes) {
+            answer.reserve(kHeaderBytes +
+                           static_cast<std::size_t>(std::min<std::uint64_t>(
+                               framed_length(answer),
+                               std::min<std::uint64_t>(limits.max_answer_bytes, allowed))));
+          }
           if (answer.size() > limits.max_answer_bytes + kHeaderBytes) {
             fail_answer(path, "more than the " + std::to_string(limits.max_answer_bytes) +
                                   " bytes an image may take");
@@ -234,10 +271,15 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
     } else {
       usleep(1000);  // the child ends as it closes its end
     }
-    if (!child.collected && resident_bytes(child.pid) - shared_at_start > allowed) {
-      throw PortraitError(too_much_memory);
+    // The child's memory is looked at once a watch, not at every read of its answer.
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= next_watch) {
+      next_watch = now + std::chrono::milliseconds(kWatchMilliseconds);
+      if (!child.collected && resident_bytes(child.pid) - shared_at_start > allowed) {
+        throw PortraitError(too_much_memory);
+      }
     }
-    if (std::chrono::steady_clock::now() > deadline && !child.reap()) {
+    if (now > deadline && !child.reap()) {
       throw PortraitError(path + ": " + what + " took more than " + std::to_string(limits.seconds) +
                           " s to decode" + advice);
     }
@@ -251,7 +293,7 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
   if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 3) {
     throw PortraitError(too_much_memory);
   }
-  return unframe_answer(answer, path);
+  return unframe_answer(std::move(answer), path);
 }
 
 }  // namespace portrait

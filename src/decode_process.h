@@ -36,6 +36,20 @@ bool can_decode_in_child();
 std::string run_decode_process(const std::function<std::string()>& work, const std::string& path,
                                const std::string& what, const DecodeLimits& limits);
 
+// Takes the pieces of bytes a child's answer is written in, in order.
+using AnswerSink = std::function<void(const char* data, std::size_t size)>;
+
+// A child's answer as its length and what writes that many bytes to a sink piece by piece, so
+// that a large answer is sent from where it lies, never first copied into one buffer.
+struct PiecedAnswer {
+  std::size_t size = 0;
+  std::function<void(const AnswerSink&)> write;
+};
+
+// run_decode_process for work whose answer comes in pieces: the same bytes come back.
+std::string run_decode_process(const std::function<PiecedAnswer()>& work, const std::string& path,
+                               const std::string& what, const DecodeLimits& limits);
+
 // The framing of the child's answer: its result, or the one-line message of the error that
 // stopped it.
 std::string frame_result(const std::string& result);
@@ -43,7 +57,7 @@ std::string frame_failure(const std::string& message);
 
 // What a framed answer holds: throws PortraitError with the failure's message, or, naming path,
 // for a stream that is empty, cut short, too long or damaged.
-std::string unframe_answer(const std::string& answer, const std::string& path);
+std::string unframe_answer(std::string answer, const std::string& path);
 
 }  // namespace portrait
 

@@ -67,6 +67,41 @@ TEST(DecodeProcess, ReportsEveryWayTheChildEndsInOneLine) {
   }
 }
 
+TEST(DecodeProcess, SendsAnAnswerInPiecesAsTheBytesTheyHold) {
+  // Larger than the pipe holds and than one read takes, so the answer comes in several reads.
+  const std::string large(300000, 'p');
+  const struct {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::size_t size;  // the length the answer is said to have
+    std::string starts;
+  } cases[] = {
+      {"pieces", {"ab", "", "cde"}, 5, "returned: abcde"},
+      {"no pieces", {}, 0, "returned: "},
+      {"large pieces", {large, "q", large}, 600001, "returned: " + large + "q" + large},
+      {"fewer bytes than said", {"ab"}, 3, "in.png: the decoding process sent back an answer cut"},
+      {"more bytes than said", {"abcd"}, 3, "in.png: the decoding process sent back more than its"},
+  };
+  DecodeLimits limits;
+  limits.max_answer_bytes = 1 << 20;
+  for (const auto& c : cases) {
+    std::string outcome;
+    try {
+      outcome = "returned: " + run_decode_process(
+                                   [&c] {
+                                     return PiecedAnswer{c.size, [&c](const AnswerSink& put) {
+                                                           for (const std::string& piece : c.pieces)
+                                                             put(piece.data(), piece.size());
+                                                         }};
+                                   },
+                                   "in.png", "the image", limits);
+    } catch (const PortraitError& error) {
+      outcome = error.what();
+    }
+    EXPECT_EQ(outcome.rfind(c.starts, 0), 0u) << c.name << ": " << outcome.substr(0, 80);
+  }
+}
+
 TEST(DecodeProcess, KeepsTheChildsOutputFromTheUser) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();

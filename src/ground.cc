@@ -91,7 +91,10 @@ std::vector<bool> ground_mask(const Raster& raster, const Ground& ground) {
            (!ground.transparent && within_ground_tolerance(raster.colour[i], ground.colour));
   };
   // Transparency is ground wherever it is; the ground's colour only where the border reaches.
+  // The stack never holds a pixel twice: sized once for all of them, it is never copied as it
+  // grows, and only as much of it as is used is ever touched.
   std::vector<std::size_t> stack;
+  stack.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     if (raster.alpha[i] < kTransparent) {
       mask[i] = true;

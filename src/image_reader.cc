@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "box_shrink.h"
@@ -469,9 +470,14 @@ Image read_image(const std::string& bytes, const std::string& path, const ReadOp
   if (!can_decode_in_child()) return decoded();
   DecodeLimits limits;
   limits.max_answer_bytes = image_stream_bytes(options.max_pixels);
-  const std::string stream =
-      run_decode_process([&] { return image_to_stream(decoded()); }, path,
-                         looks_like_svg(bytes) ? "the SVG" : "the image", limits);
+  // The child sends the image's planes from where they lie, without joining them first.
+  const std::string stream = run_decode_process(
+      [&] {
+        auto image = std::make_shared<const Image>(decoded());
+        return PiecedAnswer{image_stream_size(*image),
+                            [image](const AnswerSink& put) { put_image_stream(*image, put); }};
+      },
+      path, looks_like_svg(bytes) ? "the SVG" : "the image", limits);
   return image_from_stream(stream, path, options.max_pixels);
 }
 

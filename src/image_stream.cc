@@ -53,28 +53,36 @@ std::size_t image_stream_bytes(std::int64_t pixels) {
          static_cast<std::size_t>(pixels) * (3 * sizeof(float) + 3);
 }
 
-std::string image_to_stream(Image image) {
-  std::string out;
+std::size_t image_stream_size(const Image& image) {
+  return kHeaderBytes + image.luminance.size() * (2 * sizeof(float)) + image.rgb.size() +
+         kPlaneHeaderBytes + image.plane.values.size() * sizeof(float);
+}
+
+void put_image_stream(const Image& image, const StreamSink& put) {
   const std::size_t pixels = image.luminance.size();
-  out.reserve(kHeaderBytes + pixels * (2 * sizeof(float)) + image.rgb.size() + kPlaneHeaderBytes +
-              image.plane.values.size() * sizeof(float));
-  out += kStreamVersion;
-  put_int(out, static_cast<std::uint32_t>(image.width));
-  put_int(out, static_cast<std::uint32_t>(image.height));
-  out += image.rgb.empty() ? '\0' : '\1';
-  put_int(out, static_cast<std::uint32_t>(image.frames));
-  // Each plane is freed once copied: the image and its stream are never both whole.
-  out.append(reinterpret_cast<const char*>(image.luminance.data()), pixels * sizeof(float));
-  std::vector<float>().swap(image.luminance);
-  out.append(reinterpret_cast<const char*>(image.alpha.data()), pixels * sizeof(float));
-  std::vector<float>().swap(image.alpha);
-  out.append(reinterpret_cast<const char*>(image.rgb.data()), image.rgb.size());
-  std::vector<std::uint8_t>().swap(image.rgb);
+  std::string header;
+  header += kStreamVersion;
+  put_int(header, static_cast<std::uint32_t>(image.width));
+  put_int(header, static_cast<std::uint32_t>(image.height));
+  header += image.rgb.empty() ? '\0' : '\1';
+  put_int(header, static_cast<std::uint32_t>(image.frames));
+  put(header.data(), header.size());
+  put(reinterpret_cast<const char*>(image.luminance.data()), pixels * sizeof(float));
+  put(reinterpret_cast<const char*>(image.alpha.data()), pixels * sizeof(float));
+  put(reinterpret_cast<const char*>(image.rgb.data()), image.rgb.size());
   const bool plane = !image.plane.values.empty();
-  put_int(out, static_cast<std::uint32_t>(plane ? image.plane.width : 0));
-  put_int(out, static_cast<std::uint32_t>(plane ? image.plane.height : 0));
-  out.append(reinterpret_cast<const char*>(image.plane.values.data()),
-             image.plane.values.size() * sizeof(float));
+  std::string plane_header;
+  put_int(plane_header, static_cast<std::uint32_t>(plane ? image.plane.width : 0));
+  put_int(plane_header, static_cast<std::uint32_t>(plane ? image.plane.height : 0));
+  put(plane_header.data(), plane_header.size());
+  put(reinterpret_cast<const char*>(image.plane.values.data()),
+      image.plane.values.size() * sizeof(float));
+}
+
+std::string image_to_stream(const Image& image) {
+  std::string out;
+  out.reserve(image_stream_size(image));
+  put_image_stream(image, [&out](const char* data, std::size_t size) { out.append(data, size); });
   return out;
 }
 

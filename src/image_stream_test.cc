@@ -30,6 +30,7 @@ TEST(ImageStream, GivesBackTheImageItWasMadeFrom) {
     const Image image = small_image(with_colour);
     const std::string stream = image_to_stream(image);
     EXPECT_LE(stream.size(), image_stream_bytes(6));
+    EXPECT_EQ(stream.size(), image_stream_size(image));
     const Image back = image_from_stream(stream, "a.png", 6);
     EXPECT_EQ(back.width, 3);
     EXPECT_EQ(back.height, 2);

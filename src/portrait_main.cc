@@ -1,4 +1,6 @@
 // portrait: writes a self-printing C++ program laid out in a picture, or shows it.
+#include <malloc.h>
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -30,6 +32,26 @@ void write_standard_output(const std::string& text) {
     throw portrait::PortraitError(std::string("standard output: cannot write: ") +
                                   std::strerror(errno));
   }
+}
+
+// Blocks smaller than this are taken from the heap and, freed, kept there for the builder's next
+// ones: the search draws, maps and frees pictures by the megabyte, which the system would
+// otherwise unmap and fault in again page by page.
+constexpr int kKeptBlockBytes = 64 << 20;
+
+// What a decoding child maps large blocks from and trims its heap at, as the allocator starts
+// with: the child holds its decoder's buffers once, and returns them for what it builds after.
+constexpr int kChildReturnedBlockBytes = 128 << 10;
+
+// Sets the allocator to keep the large blocks the builder frees, and a decoding child to return
+// them.
+void keep_freed_blocks() {
+  mallopt(M_MMAP_THRESHOLD, kKeptBlockBytes);
+  mallopt(M_TRIM_THRESHOLD, kKeptBlockBytes);
+  pthread_atfork(nullptr, nullptr, [] {
+    mallopt(M_MMAP_THRESHOLD, kChildReturnedBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, kChildReturnedBlockBytes);
+  });
 }
 
 }  // namespace
@@ -138,6 +160,7 @@ int run_portrait(int argc, char** argv, std::string& doing) {
 }
 
 int main(int argc, char** argv) {
+  keep_freed_blocks();
   std::string doing = "starting";
   try {
     return run_portrait(argc, argv, doing);

@@ -410,6 +410,7 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground, const La
   const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
   result.labels.assign(count, kGroundLabel);
   std::vector<std::size_t> figure;
+  figure.reserve(static_cast<std::size_t>(std::count(ground.begin(), ground.end(), false)));
   for (std::size_t i = 0; i < count; ++i) {
     if (!ground[i]) figure.push_back(i);
   }
@@ -467,8 +468,8 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground, const La
   }
 
   // Label every figure pixel, measure the tones and order them darkest first.
+  // Each figure pixel's tone is kept in its label until the tones are ordered.
   std::vector<Sum> sums(centres.size());
-  std::vector<std::size_t> tone_of(count, 0);
   // Neighbouring pixels are often of one colour: its tone is found once for the run.
   const Lab* last = nullptr;
   std::size_t last_tone = 0;
@@ -479,7 +480,7 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground, const La
       last = &colour;
       last_tone = lanes.nearest(colour);
     }
-    tone_of[i] = last_tone;
+    result.labels[i] = static_cast<std::uint8_t>(last_tone);
     sums[last_tone].add(colour);
   }
   std::vector<std::size_t> order(centres.size());
@@ -491,7 +492,7 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground, const La
     label_of[order[rank]] = static_cast<std::uint8_t>(rank + 1);
     result.tones.push_back({sums[order[rank]].mean(), sums[order[rank]].n});
   }
-  for (std::size_t i : figure) result.labels[i] = label_of[tone_of[i]];
+  for (std::size_t i : figure) result.labels[i] = label_of[result.labels[i]];
 
   const std::size_t labels = result.tones.size() + 1;
   result.touching.assign(labels, std::vector<long>(labels, 0));

@@ -125,9 +125,10 @@ Raster working_raster(const Image& image, int most_width) {
   raster.colour.resize(count);
   raster.alpha.resize(count);
   // Each raster pixel averages the image pixels whose centres fall in it; when it holds none
-  // (a side shrunk less than the other), it takes the one under its own centre.
-  std::vector<double> sums(4 * count, 0.0);
-  std::vector<float> weights(count, 0.0f);
+  // (a side shrunk less than the other), it takes the one under its own centre. The image rows
+  // fall in the raster rows in order, so one raster row is summed at a time.
+  std::vector<double> sums(4 * static_cast<std::size_t>(raster.width));
+  std::vector<float> weights(static_cast<std::size_t>(raster.width));
   const double across = static_cast<double>(raster.width) / image.width;
   const double down = static_cast<double>(raster.height) / image.height;
   // The raster column each image column falls in.
@@ -135,35 +136,38 @@ Raster working_raster(const Image& image, int most_width) {
   for (int x = 0; x < image.width; ++x) {
     raster_x[x] = std::min(raster.width - 1, static_cast<int>((x + 0.5) * across));
   }
-  for (int y = 0; y < image.height; ++y) {
-    const int ry = std::min(raster.height - 1, static_cast<int>((y + 0.5) * down));
-    for (int x = 0; x < image.width; ++x) {
-      const int rx = raster_x[x];
-      const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
-      const std::size_t r = static_cast<std::size_t>(ry) * raster.width + rx;
-      weights[r] += 1;
-      const double opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
-      // A wholly transparent pixel adds nothing but its weight (the sums are never -0).
-      if (opacity <= 0) continue;
-      double rgb[3];
-      light(i, rgb);
-      for (int k = 0; k < 3; ++k) sums[4 * r + k] += rgb[k] * opacity;
-      sums[4 * r + 3] += opacity;
-    }
-  }
   LinearColourMemo memo;
+  int y = 0;
   for (int ry = 0; ry < raster.height; ++ry) {
+    std::fill(sums.begin(), sums.end(), 0.0);
+    std::fill(weights.begin(), weights.end(), 0.0f);
+    for (;
+         y < image.height && std::min(raster.height - 1, static_cast<int>((y + 0.5) * down)) == ry;
+         ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const int rx = raster_x[x];
+        const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
+        weights[rx] += 1;
+        const double opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
+        // A wholly transparent pixel adds nothing but its weight (the sums are never -0).
+        if (opacity <= 0) continue;
+        double rgb[3];
+        light(i, rgb);
+        for (int k = 0; k < 3; ++k) sums[4 * rx + k] += rgb[k] * opacity;
+        sums[4 * rx + 3] += opacity;
+      }
+    }
     for (int rx = 0; rx < raster.width; ++rx) {
       const std::size_t r = static_cast<std::size_t>(ry) * raster.width + rx;
+      const double* sum = &sums[4 * static_cast<std::size_t>(rx)];
       double rgb[3], opacity;
-      if (weights[r] > 0) {
-        opacity = sums[4 * r + 3] / weights[r];
-        for (int k = 0; k < 3; ++k)
-          rgb[k] = sums[4 * r + 3] > 0 ? sums[4 * r + k] / sums[4 * r + 3] : 1.0;
+      if (weights[rx] > 0) {
+        opacity = sum[3] / weights[rx];
+        for (int k = 0; k < 3; ++k) rgb[k] = sum[3] > 0 ? sum[k] / sum[3] : 1.0;
       } else {
         const int x = std::min(image.width - 1, static_cast<int>((rx + 0.5) / across));
-        const int y = std::min(image.height - 1, static_cast<int>((ry + 0.5) / down));
-        const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
+        const int iy = std::min(image.height - 1, static_cast<int>((ry + 0.5) / down));
+        const std::size_t i = static_cast<std::size_t>(iy) * image.width + x;
         light(i, rgb);
         opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
       }
