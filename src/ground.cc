@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -84,24 +85,30 @@ Ground find_ground(const Raster& raster) {
 
 std::vector<bool> ground_mask(const Raster& raster, const Ground& ground) {
   const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
-  std::vector<bool> mask(count, false);
-  if (!ground.found) return mask;
-  auto ground_like = [&](std::size_t i) {
-    return raster.alpha[i] < kTransparent ||
-           (!ground.transparent && within_ground_tolerance(raster.colour[i], ground.colour));
-  };
+  if (!ground.found) return std::vector<bool>(count, false);
+  // Per pixel: 0 not yet looked at, kGround ground, kFigure looked at and not ground-like; each
+  // pixel's colour is compared with the ground's once however many neighbours reach it.
+  constexpr std::uint8_t kGround = 1, kFigure = 2;
+  std::vector<std::uint8_t> state(count, 0);
+  std::size_t ground_count = 0;
   // Transparency is ground wherever it is; the ground's colour only where the border reaches.
   std::vector<std::size_t> stack;
   for (std::size_t i = 0; i < count; ++i) {
     if (raster.alpha[i] < kTransparent) {
-      mask[i] = true;
+      state[i] = kGround;
+      ++ground_count;
       stack.push_back(i);
     }
   }
+  const bool by_colour = !ground.transparent;
   auto visit = [&](std::size_t i) {
-    if (!mask[i] && ground_like(i)) {
-      mask[i] = true;
+    if (state[i] != 0) return;
+    if (by_colour && within_ground_tolerance(raster.colour[i], ground.colour)) {
+      state[i] = kGround;
+      ++ground_count;
       stack.push_back(i);
+    } else {
+      state[i] = kFigure;
     }
   };
   for (int x = 0; x < raster.width; ++x) {
@@ -112,18 +119,22 @@ std::vector<bool> ground_mask(const Raster& raster, const Ground& ground) {
     visit(static_cast<std::size_t>(y) * raster.width);
     visit(static_cast<std::size_t>(y) * raster.width + raster.width - 1);
   }
+  const std::size_t width = static_cast<std::size_t>(raster.width);
+  const std::size_t height = static_cast<std::size_t>(raster.height);
   while (!stack.empty()) {
     const std::size_t i = stack.back();
     stack.pop_back();
-    const std::size_t x = i % raster.width, y = i / raster.width;
+    const std::size_t x = i % width, y = i / width;
     if (x > 0) visit(i - 1);
-    if (x + 1 < static_cast<std::size_t>(raster.width)) visit(i + 1);
-    if (y > 0) visit(i - raster.width);
-    if (y + 1 < static_cast<std::size_t>(raster.height)) visit(i + raster.width);
+    if (x + 1 < width) visit(i + 1);
+    if (y > 0) visit(i - width);
+    if (y + 1 < height) visit(i + width);
   }
   // A picture of one opaque colour, or nearly, is all figure: a swatch, not a blank.
-  const std::size_t figure = static_cast<std::size_t>(std::count(mask.begin(), mask.end(), false));
-  if (!ground.transparent && 200 * figure < count) mask.assign(count, false);
+  const std::size_t figure = count - ground_count;
+  std::vector<bool> mask(count, false);
+  if (!ground.transparent && 200 * figure < count) return mask;
+  for (std::size_t i = 0; i < count; ++i) mask[i] = state[i] == kGround;
   return mask;
 }
 
