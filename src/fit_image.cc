@@ -130,6 +130,13 @@ class Drawings {
     return static_cast<long>(columns) * figure_rows(figure_.box, columns, figure_.cell_aspect);
   }
 
+  // The most code cells the picture `columns` wide as drawn can have, without drawing it; -1
+  // when unknown.
+  long most_code_cells(int columns) const {
+    if (by_lightness() || photo_) return -1;
+    return portrait::most_code_cells(figure_, columns);
+  }
+
   // Whether the image is a photo, drawn by its tones (see photo.h).
   bool photo() const { return photo_; }
 
@@ -465,6 +472,11 @@ class ImageFit {
       if (most > 0 && static_cast<std::size_t>(most) < least_text_) continue;
       if (!tried_.insert(std::make_tuple(static_cast<int>(holding), bias, columns)).second)
         continue;
+      // As drawn, a width whose cells of code tones are too few is not drawn at all.
+      if (holding == Holding::kAsDrawn) {
+        const long most_code = drawings_.most_code_cells(columns);
+        if (most_code >= 0 && static_cast<std::size_t>(most_code) < least_text_) continue;
+      }
       if (holding != Holding::kPlate &&
           too_few_code_cells_before_the_clock(holding, columns, bias)) {
         continue;
