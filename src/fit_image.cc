@@ -606,14 +606,13 @@ GreyMap photo_local_contrast(const Image& image, const FitOptions& options) {
   for (float alpha : image.alpha) {
     if (alpha < 1.0f) return {};
   }
-  // The raster and ground the figure is prepared in (see prepare_figure); whether it is a photo
-  // is told from a few of its pixels first, as drawn art needs no raster here.
+  // The raster and ground the figure is prepared in (see prepare_figure). Drawn art on a ground,
+  // which its border tells, is no photo (see is_photo): that needs only the border found.
   const int widest_columns = widest_columns_drawn(options);
   const int most_width = kWorkingPixelsPerCell * std::max({1, kPreferredColumns, widest_columns});
   const auto [width, height] = working_raster_size(image, most_width);
-  const Raster told =
-      opaque_working_raster_at(image, most_width, pixels_telling_a_photo(width, height));
-  if (!is_photo(told, find_ground(told))) return {};
+  if (find_ground(opaque_working_raster_at(image, most_width, border_pixels(width, height))).found)
+    return {};
   const Raster raster = working_raster(image, most_width);
   return photo_local_contrast(raster, find_ground(raster), widest_columns);
 }

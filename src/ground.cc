@@ -24,19 +24,24 @@ bool within_ground_tolerance(const Lab& one, const Lab& other) {
 
 }  // namespace
 
+std::vector<std::size_t> border_pixels(int width, int height) {
+  std::vector<std::size_t> border;
+  if (width <= 0 || height <= 0) return border;
+  for (int x = 0; x < width; ++x) {
+    border.push_back(static_cast<std::size_t>(x));
+    border.push_back(static_cast<std::size_t>(height - 1) * width + x);
+  }
+  for (int y = 1; y + 1 < height; ++y) {
+    border.push_back(static_cast<std::size_t>(y) * width);
+    border.push_back(static_cast<std::size_t>(y) * width + width - 1);
+  }
+  return border;
+}
+
 Ground find_ground(const Raster& raster) {
   Ground ground;
   if (raster.width <= 0 || raster.height <= 0) return ground;
-  // The border: the outermost ring of pixels.
-  std::vector<std::size_t> border;
-  for (int x = 0; x < raster.width; ++x) {
-    border.push_back(static_cast<std::size_t>(x));
-    border.push_back(static_cast<std::size_t>(raster.height - 1) * raster.width + x);
-  }
-  for (int y = 1; y + 1 < raster.height; ++y) {
-    border.push_back(static_cast<std::size_t>(y) * raster.width);
-    border.push_back(static_cast<std::size_t>(y) * raster.width + raster.width - 1);
-  }
+  const std::vector<std::size_t> border = border_pixels(raster.width, raster.height);
   std::size_t transparent = 0, transparent_anywhere = 0;
   for (std::size_t i : border) transparent += raster.alpha[i] < kTransparent;
   for (float alpha : raster.alpha) transparent_anywhere += alpha < kTransparent;

@@ -57,12 +57,36 @@ TEST(Ground, FindsTheGroundByTransparencyOrByTheBordersColour) {
        false, false, 0},
       // One colour throughout is a swatch, all figure, not a blank picture.
       {"one colour", painted_image(40, 40, [&](int, int) { return orange; }), true, false, 0},
+      // Grey bands on three sides of the border, under it all but over three fifths of it.
+      {"a photo banded on three sides",
+       painted_image(40, 40,
+                     [&](int x, int y) {
+                       if (y == 0 || y == 39 || x == 39) return grey;
+                       const int v = (x * 37 + y * 91) % 256;
+                       return Rgba{v, v, v};
+                     }),
+       true, false, 149},
   };
   for (const auto& c : cases) {
     Ground ground;
     EXPECT_EQ(ground_pixels(c.image, &ground), c.ground) << c.what;
     EXPECT_EQ(ground.found, c.found) << c.what;
     EXPECT_EQ(ground.transparent, c.transparent) << c.what;
+  }
+  // Of an opaque image, the ground found from its border's pixels alone is the whole raster's,
+  // kept pixel for pixel or shrunk.
+  for (const auto& c : cases) {
+    if (c.transparent) continue;
+    for (int most_width : {40, 17}) {
+      const Raster whole = working_raster(c.image, most_width);
+      const Ground expected = find_ground(whole);
+      const Ground got = find_ground(
+          opaque_working_raster_at(c.image, most_width, border_pixels(whole.width, whole.height)));
+      EXPECT_EQ(got.found, expected.found) << c.what << " at " << most_width;
+      EXPECT_EQ(got.colour.l, expected.colour.l) << c.what << " at " << most_width;
+      EXPECT_EQ(got.colour.a, expected.colour.a) << c.what << " at " << most_width;
+      EXPECT_EQ(got.colour.b, expected.colour.b) << c.what << " at " << most_width;
+    }
   }
 }
 

@@ -132,24 +132,6 @@ bool is_photo(const Raster& raster, const Ground& ground) {
   return commonest_colours_share(raster) < kMostCommonShare;
 }
 
-std::vector<std::size_t> pixels_telling_a_photo(int width, int height) {
-  std::vector<std::size_t> pixels;
-  if (width <= 0 || height <= 0) return pixels;
-  const std::size_t count = static_cast<std::size_t>(width) * height;
-  for (int x = 0; x < width; ++x) {
-    pixels.push_back(static_cast<std::size_t>(x));
-    pixels.push_back(static_cast<std::size_t>(height - 1) * width + x);
-  }
-  for (int y = 1; y + 1 < height; ++y) {
-    pixels.push_back(static_cast<std::size_t>(y) * width);
-    pixels.push_back(static_cast<std::size_t>(y) * width + width - 1);
-  }
-  // As commonest_colours_share samples them.
-  const std::size_t step = std::max<std::size_t>(1, count / kColoursSampled);
-  for (std::size_t i = 0; i < count; i += step) pixels.push_back(i);
-  return pixels;
-}
-
 GreyMap photo_local_contrast(const Raster& raster, const Ground& ground, int widest_columns) {
   if (!is_photo(raster, ground)) return {};
   const double cell = static_cast<double>(raster.width) / std::max(1, widest_columns);

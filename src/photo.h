@@ -19,11 +19,6 @@ namespace portrait {
 // which repeat exactly (its eight commonest colours cover under two fifths of it).
 bool is_photo(const Raster& raster, const Ground& ground);
 
-// The pixels of a `width` x `height` raster whose colours is_photo, and find_ground before it,
-// read: the border and the pixels whose colours are counted. Telling whether a raster is a
-// photo needs only these found.
-std::vector<std::size_t> pixels_telling_a_photo(int width, int height);
-
 // A photo's lightness with local contrast, what photo_tones draws it by: its lightness shrunk
 // to about a pixel per cell of a picture `widest_columns` wide, so texture does not break it
 // into specks, then equalised locally by libvips (see equalise_locally), so its features keep

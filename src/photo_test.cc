@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,32 +48,6 @@ bool photo(const Image& image) {
   return is_photo(raster, find_ground(raster));
 }
 
-// The image grown twice each way, each pixel repeated: large enough that only some of its
-// pixels' colours are counted.
-Image grown_twice(const Image& image) {
-  Image grown;
-  grown.width = 2 * image.width;
-  grown.height = 2 * image.height;
-  for (int y = 0; y < grown.height; ++y) {
-    for (int x = 0; x < grown.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y / 2) * image.width + x / 2;
-      grown.luminance.push_back(image.luminance[i]);
-      grown.alpha.push_back(image.alpha[i]);
-      for (int k = 0; k < 3; ++k) grown.rgb.push_back(image.rgb[3 * i + k]);
-    }
-  }
-  return grown;
-}
-
-// Whether the opaque image's raster `most_width` wide is a photo, told from only the pixels
-// pixels_telling_a_photo names.
-bool photo_from_a_few_pixels(const Image& image, int most_width) {
-  const auto [width, height] = working_raster_size(image, most_width);
-  const Raster raster =
-      opaque_working_raster_at(image, most_width, pixels_telling_a_photo(width, height));
-  return is_photo(raster, find_ground(raster));
-}
-
 TEST(Photo, TellsAPhotoFromDrawnArt) {
   const struct {
     const char* name;
@@ -105,13 +78,6 @@ TEST(Photo, TellsAPhotoFromDrawnArt) {
                      }),
        false},
       {"a strip of the photo a few pixels tall", painted_image(kWidth, 8, face_photo), false},
-      {"the photo with flat bands on three sides, which are its ground",
-       painted_image(kWidth, kHeight,
-                     [](int x, int y) {
-                       const bool frame = y < 2 || y >= kHeight - 2 || x >= kWidth - 1;
-                       return frame ? Rgba{90, 140, 200} : face_photo(x, y);
-                     }),
-       false},
       {"the photo with a translucent corner",
        painted_image(kWidth, kHeight,
                      [](int x, int y) {
@@ -122,18 +88,6 @@ TEST(Photo, TellsAPhotoFromDrawnArt) {
        false},
   };
   for (const auto& c : cases) EXPECT_EQ(photo(c.image), c.photo) << c.name;
-  // Told from a few pixels, an opaque raster is a photo just when the whole raster is, kept
-  // pixel for pixel or shrunk (grown, so that only some of its pixels' colours are counted).
-  for (const auto& c : cases) {
-    if (std::any_of(c.image.alpha.begin(), c.image.alpha.end(), [](float a) { return a < 1; }))
-      continue;
-    const Image grown = grown_twice(c.image);
-    for (int most_width : {grown.width, c.image.width, 100, 30}) {
-      const Raster raster = working_raster(grown, most_width);
-      EXPECT_EQ(photo_from_a_few_pixels(grown, most_width), is_photo(raster, find_ground(raster)))
-          << c.name << ", grown, at " << most_width;
-    }
-  }
 }
 
 // The photo drawn by its tones at this width, as the builder draws it.

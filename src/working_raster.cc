@@ -153,16 +153,27 @@ Raster opaque_working_raster_at(const Image& image, int most_width,
   const double down = static_cast<double>(raster.height) / image.height;
   const std::vector<int> raster_x = raster_cells(image.width, across, raster.width);
   const std::vector<int> raster_y = raster_cells(image.height, down, raster.height);
+  ColourMemo memo;
+  LinearColourMemo linear_memo;
   for (std::size_t r : pixels) {
     if (r >= count) continue;
     double rgb[3];
     if (pixel_for_pixel) {
       if (colour) {
         const std::uint8_t* sample = &image.rgb[3 * r];
-        raster.colour[r] = lab_from_linear(linear[sample[0]], linear[sample[1]], linear[sample[2]]);
+        const std::uint32_t key =
+            (std::uint32_t{sample[0]} << 16) | (std::uint32_t{sample[1]} << 8) | sample[2];
+        raster.colour[r] = memo.get(key, [&] {
+          return lab_from_linear(linear[sample[0]], linear[sample[1]], linear[sample[2]]);
+        });
       } else {
-        light(r, rgb);
-        raster.colour[r] = lab_from_linear(rgb[0], rgb[1], rgb[2]);
+        const float grey = std::min(std::max(image.luminance[r], 0.0f), 1.0f);
+        std::uint32_t key;
+        std::memcpy(&key, &grey, sizeof key);
+        raster.colour[r] = memo.get(key, [&] {
+          light(r, rgb);
+          return lab_from_linear(rgb[0], rgb[1], rgb[2]);
+        });
       }
       continue;
     }
@@ -191,7 +202,7 @@ Raster opaque_working_raster_at(const Image& image, int most_width,
       const int y = std::min(image.height - 1, static_cast<int>((ry + 0.5) / down));
       light(static_cast<std::size_t>(y) * image.width + x, rgb);
     }
-    raster.colour[r] = lab_from_linear(rgb[0], rgb[1], rgb[2]);
+    raster.colour[r] = linear_memo.get(rgb);
   }
   return raster;
 }
