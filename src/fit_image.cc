@@ -403,6 +403,7 @@ class ImageFit {
   FittedImage most_alike(Holding holding, double bias) {
     const FittedImage narrowest = fitted_;
     const int narrowest_at = held_at_;
+    std::map<int, FittedImage> laid_out;  // the widths weighed as they print, as they held
     WidthSteps steps;
     // Each width is weighed as it prints, as the narrowest is: the layout can leave a picture
     // less alike than planned (blanks in short runs), more at one width than another.
@@ -415,14 +416,24 @@ class ImageFit {
       }
       const int held_at = held_at_;
       const std::string failure = failure_;
-      if (holds({holding, columns, bias})) score.likeness = fitted_.likeness;
+      if (holds({holding, columns, bias})) {
+        score.likeness = fitted_.likeness;
+        laid_out[columns] = fitted_;
+      }
       fitted_ = narrowest;
       held_at_ = held_at;
       failure_ = failure;
       return score;
     };
     steps.takes = [&](int columns) {
-      if (!holds({holding, columns, bias})) return false;
+      // A width laid out to be weighed is not laid out again.
+      const auto found = laid_out.find(columns);
+      if (found != laid_out.end()) {
+        fitted_ = found->second;
+        held_at_ = columns;
+      } else if (!holds({holding, columns, bias})) {
+        return false;
+      }
       if (fitted_.likeness >= narrowest.likeness + kLeastGain) return true;
       fitted_ = narrowest;
       return false;
