@@ -91,55 +91,61 @@ Ground find_ground(const Raster& raster) {
 std::vector<bool> ground_mask(const Raster& raster, const Ground& ground) {
   const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
   if (!ground.found) return std::vector<bool>(count, false);
-  // Per pixel: 0 not yet looked at, kGround ground, kFigure looked at and not ground-like; each
-  // pixel's colour is compared with the ground's once however many neighbours reach it.
-  constexpr std::uint8_t kGround = 1, kFigure = 2;
-  std::vector<std::uint8_t> state(count, 0);
-  std::size_t ground_count = 0;
-  // Transparency is ground wherever it is; the ground's colour only where the border reaches.
-  std::vector<std::size_t> stack;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (raster.alpha[i] < kTransparent) {
-      state[i] = kGround;
-      ++ground_count;
-      stack.push_back(i);
-    }
-  }
-  const bool by_colour = !ground.transparent;
-  auto visit = [&](std::size_t i) {
-    if (state[i] != 0) return;
-    if (by_colour && within_ground_tolerance(raster.colour[i], ground.colour)) {
-      state[i] = kGround;
-      ++ground_count;
-      stack.push_back(i);
-    } else {
-      state[i] = kFigure;
-    }
-  };
-  for (int x = 0; x < raster.width; ++x) {
-    visit(static_cast<std::size_t>(x));
-    visit(static_cast<std::size_t>(raster.height - 1) * raster.width + x);
-  }
-  for (int y = 0; y < raster.height; ++y) {
-    visit(static_cast<std::size_t>(y) * raster.width);
-    visit(static_cast<std::size_t>(y) * raster.width + raster.width - 1);
-  }
   const std::size_t width = static_cast<std::size_t>(raster.width);
   const std::size_t height = static_cast<std::size_t>(raster.height);
-  while (!stack.empty()) {
-    const std::size_t i = stack.back();
-    stack.pop_back();
-    const std::size_t x = i % width, y = i / width;
-    if (x > 0) visit(i - 1);
-    if (x + 1 < width) visit(i + 1);
-    if (y > 0) visit(i - width);
-    if (y + 1 < height) visit(i + width);
+  // Per pixel: whether it is like the ground (transparent, or of about its colour), each
+  // colour compared once; then whether it is reached, through such pixels, from the border or
+  // from transparency, which is ground wherever it is.
+  const bool by_colour = !ground.transparent;
+  std::vector<std::uint8_t> like(count), reached(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    like[i] = raster.alpha[i] < kTransparent ||
+              (by_colour && within_ground_tolerance(raster.colour[i], ground.colour));
+  }
+  std::size_t ground_count = 0;
+  std::vector<std::size_t> seeds;
+  // Fills the span of like pixels through each seed along its row, and seeds the rows above and
+  // below with the first pixel of each run of like pixels not yet reached beside the span.
+  auto fill = [&](std::size_t seed) {
+    seeds.assign(1, seed);
+    while (!seeds.empty()) {
+      const std::size_t i = seeds.back();
+      seeds.pop_back();
+      if (reached[i] || !like[i]) continue;
+      const std::size_t y = i / width, row = y * width;
+      std::size_t left = i - row, right = left;
+      while (left > 0 && like[row + left - 1] && !reached[row + left - 1]) --left;
+      while (right + 1 < width && like[row + right + 1] && !reached[row + right + 1]) ++right;
+      for (std::size_t x = left; x <= right; ++x) reached[row + x] = 1;
+      ground_count += right - left + 1;
+      for (const std::size_t next : {y - 1, y + 1}) {
+        if (next >= height) continue;  // above the first row too, as the index wraps
+        const std::size_t next_row = next * width;
+        for (std::size_t x = left; x <= right; ++x) {
+          const std::size_t n = next_row + x;
+          if (like[n] && !reached[n] && (x == left || !like[n - 1] || reached[n - 1])) {
+            seeds.push_back(n);
+          }
+        }
+      }
+    }
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    if (raster.alpha[i] < kTransparent && !reached[i]) fill(i);
+  }
+  for (std::size_t x = 0; x < width; ++x) {
+    fill(x);
+    fill((height - 1) * width + x);
+  }
+  for (std::size_t y = 0; y < height; ++y) {
+    fill(y * width);
+    fill(y * width + width - 1);
   }
   // A picture of one opaque colour, or nearly, is all figure: a swatch, not a blank.
   const std::size_t figure = count - ground_count;
   std::vector<bool> mask(count, false);
   if (!ground.transparent && 200 * figure < count) return mask;
-  for (std::size_t i = 0; i < count; ++i) mask[i] = state[i] == kGround;
+  for (std::size_t i = 0; i < count; ++i) mask[i] = reached[i] != 0;
   return mask;
 }
 
