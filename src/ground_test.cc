@@ -90,6 +90,33 @@ TEST(Ground, FindsTheGroundByTransparencyOrByTheBordersColour) {
   }
 }
 
+// The ground reaches through a winding corridor, up, down and back along it, however the
+// corridor turns; a pocket of its colour sealed off from it is figure.
+TEST(Ground, ReachesAlongAWindingCorridor) {
+  for (const bool from_below : {false, true}) {
+    const auto paint = [&](int x, int y) {
+      const bool pocket_wall =
+          x >= 2 && x <= 6 && y >= 2 && y <= 6 && (x == 2 || x == 6 || y == 2 || y == 6);
+      if (pocket_wall) return kBlack;
+      if (x < 10 || x > 49 || y < 10 || y > 49) return kWhite;
+      // The box's walls, with a way in at the top or the bottom of its left wall.
+      if (x == 10) return y == (from_below ? 48 : 11) ? kWhite : kBlack;
+      if (x == 49 || y == 10 || y == 49) return kBlack;
+      // Walls across it, each open at alternate ends, so the corridor winds from side to side.
+      if (y % 3 == 1)
+        return (y / 3) % 2 == 0 ? (x >= 47 ? kWhite : kBlack) : (x <= 12 ? kWhite : kBlack);
+      return kWhite;
+    };
+    std::size_t white = 0;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 60; ++x) white += paint(x, y).red == 255;
+    }
+    const std::size_t pocket = 9;
+    EXPECT_EQ(ground_pixels(painted_image(60, 60, paint)), white - pocket)
+        << (from_below ? "entered from below" : "entered from above");
+  }
+}
+
 // The white inside a ring on a white ground is figure: the ground is only what the border
 // reaches through its colour.
 TEST(Ground, GroundColourEnclosedByTheFigureIsFigure) {
