@@ -483,10 +483,12 @@ class ImageFit {
       if (most > 0 && static_cast<std::size_t>(most) < least_text_) continue;
       if (!tried_.insert(std::make_tuple(static_cast<int>(holding), bias, columns)).second)
         continue;
-      // As drawn, a width whose cells of code tones are too few is not drawn at all.
-      if (holding == Holding::kAsDrawn) {
+      // As drawn, a width whose cells of code tones are too few is not drawn at all; once a
+      // width has enough, wider ones are drawn without counting them, as they mostly have more.
+      if (holding == Holding::kAsDrawn && counting_code_cells_) {
         const long most_code = drawings_.most_code_cells(columns);
         if (most_code >= 0 && static_cast<std::size_t>(most_code) < least_text_) continue;
+        counting_code_cells_ = false;
       }
       if (holding != Holding::kPlate &&
           too_few_code_cells_before_the_clock(holding, columns, bias)) {
@@ -586,6 +588,7 @@ class ImageFit {
   const std::size_t least_text_;
   LogicReadings readings_;
   std::set<std::tuple<int, double, int>> tried_;  // the attempts the search made
+  bool counting_code_cells_ = true;  // whether widths as drawn are still told by most_code_cells
   Drawings drawings_;
   const int limit_;
   FittedImage fitted_;
