@@ -234,20 +234,35 @@ Raster working_raster(const Image& image, int most_width) {
   const double down = static_cast<double>(raster.height) / image.height;
   // The raster column each image column falls in.
   const std::vector<int> raster_x = raster_cells(image.width, across, raster.width);
+  // The grey's linear light, found once for a run of one grey.
+  float last_grey = -1;
+  double last_light = 0;
   for (int y = 0; y < image.height; ++y) {
     const int ry = std::min(raster.height - 1, static_cast<int>((y + 0.5) * down));
+    const std::size_t first = static_cast<std::size_t>(y) * image.width;
+    const std::size_t raster_row = static_cast<std::size_t>(ry) * raster.width;
+    const float* alpha = &image.alpha[first];
+    float* weight = &weights[raster_row];
+    double* sum = &sums[4 * raster_row];
     for (int x = 0; x < image.width; ++x) {
       const int rx = raster_x[x];
-      const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
-      const std::size_t r = static_cast<std::size_t>(ry) * raster.width + rx;
-      weights[r] += 1;
-      const double opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
+      weight[rx] += 1;
+      const double opacity = std::min(std::max(alpha[x], 0.0f), 1.0f);
       // A wholly transparent pixel adds nothing but its weight (the sums are never -0).
       if (opacity <= 0) continue;
-      double rgb[3];
-      light(i, rgb);
-      for (int k = 0; k < 3; ++k) sums[4 * r + k] += rgb[k] * opacity;
-      sums[4 * r + 3] += opacity;
+      double* at = sum + 4 * static_cast<std::size_t>(rx);
+      if (colour) {
+        const std::uint8_t* rgb = &image.rgb[3 * (first + x)];
+        for (int k = 0; k < 3; ++k) at[k] += linear[rgb[k]] * opacity;
+      } else {
+        const float grey = std::min(std::max(image.luminance[first + x], 0.0f), 1.0f);
+        if (grey != last_grey) {
+          last_grey = grey;
+          last_light = srgb_to_linear(grey);
+        }
+        for (int k = 0; k < 3; ++k) at[k] += last_light * opacity;
+      }
+      at[3] += opacity;
     }
   }
   LinearColourMemo memo;
