@@ -131,6 +131,13 @@ class Drawings {
     return static_cast<long>(columns) * figure_rows(figure_.box, columns, figure_.cell_aspect);
   }
 
+  // The most code cells the picture `columns` wide as drawn can have, without drawing it; -1
+  // when unknown.
+  long most_code_cells(int columns) const {
+    if (by_lightness() || photo_) return -1;
+    return portrait::most_code_cells(figure_, columns);
+  }
+
   // Whether the image is a photo, drawn by its tones (see photo.h).
   bool photo() const { return photo_; }
 
@@ -495,6 +502,13 @@ class ImageFit {
       if (most > 0 && static_cast<std::size_t>(most) < least_text_) continue;
       if (!tried_.insert(std::make_tuple(static_cast<int>(holding), bias, columns)).second)
         continue;
+      // As drawn, a width whose cells of code tones are too few is not drawn at all; once a
+      // width has enough, wider ones are drawn without counting them, as they mostly have more.
+      if (holding == Holding::kAsDrawn && counting_code_cells_) {
+        const long most_code = drawings_.most_code_cells(columns);
+        if (most_code >= 0 && static_cast<std::size_t>(most_code) < least_text_) continue;
+        counting_code_cells_ = false;
+      }
       if (holding != Holding::kPlate &&
           too_few_code_cells_before_the_clock(holding, columns, bias)) {
         continue;
@@ -593,6 +607,7 @@ class ImageFit {
   const std::size_t least_laid_out_;  // the text a layout writes besides the description
   LogicReadings readings_;
   std::set<std::tuple<int, double, int>> tried_;  // the attempts the search made
+  bool counting_code_cells_ = true;  // whether widths as drawn are still told by most_code_cells
   Drawings drawings_;
   const int limit_;
   FittedImage fitted_;
@@ -624,10 +639,14 @@ GreyMap photo_local_contrast(const Image& image, const FitOptions& options) {
   for (float alpha : image.alpha) {
     if (alpha < 1.0f) return {};
   }
-  // The raster and ground the figure is prepared in (see prepare_figure).
+  // The raster and ground the figure is prepared in (see prepare_figure). Drawn art on a ground,
+  // which its border tells, is no photo (see is_photo): that needs only the border found.
   const int widest_columns = widest_columns_drawn(options);
-  const Raster raster = working_raster(
-      image, kWorkingPixelsPerCell * std::max({1, kPreferredColumns, widest_columns}));
+  const int most_width = kWorkingPixelsPerCell * std::max({1, kPreferredColumns, widest_columns});
+  const auto [width, height] = working_raster_size(image, most_width);
+  if (find_ground(opaque_working_raster_at(image, most_width, border_pixels(width, height))).found)
+    return {};
+  const Raster raster = working_raster(image, most_width);
   return photo_local_contrast(raster, find_ground(raster), widest_columns);
 }
 

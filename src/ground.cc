@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -23,19 +24,24 @@ bool within_ground_tolerance(const Lab& one, const Lab& other) {
 
 }  // namespace
 
+std::vector<std::size_t> border_pixels(int width, int height) {
+  std::vector<std::size_t> border;
+  if (width <= 0 || height <= 0) return border;
+  for (int x = 0; x < width; ++x) {
+    border.push_back(static_cast<std::size_t>(x));
+    border.push_back(static_cast<std::size_t>(height - 1) * width + x);
+  }
+  for (int y = 1; y + 1 < height; ++y) {
+    border.push_back(static_cast<std::size_t>(y) * width);
+    border.push_back(static_cast<std::size_t>(y) * width + width - 1);
+  }
+  return border;
+}
+
 Ground find_ground(const Raster& raster) {
   Ground ground;
   if (raster.width <= 0 || raster.height <= 0) return ground;
-  // The border: the outermost ring of pixels.
-  std::vector<std::size_t> border;
-  for (int x = 0; x < raster.width; ++x) {
-    border.push_back(static_cast<std::size_t>(x));
-    border.push_back(static_cast<std::size_t>(raster.height - 1) * raster.width + x);
-  }
-  for (int y = 1; y + 1 < raster.height; ++y) {
-    border.push_back(static_cast<std::size_t>(y) * raster.width);
-    border.push_back(static_cast<std::size_t>(y) * raster.width + raster.width - 1);
-  }
+  const std::vector<std::size_t> border = border_pixels(raster.width, raster.height);
   std::size_t transparent = 0, transparent_anywhere = 0;
   for (std::size_t i : border) transparent += raster.alpha[i] < kTransparent;
   for (float alpha : raster.alpha) transparent_anywhere += alpha < kTransparent;
@@ -84,49 +90,62 @@ Ground find_ground(const Raster& raster) {
 
 std::vector<bool> ground_mask(const Raster& raster, const Ground& ground) {
   const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
-  std::vector<bool> mask(count, false);
-  if (!ground.found) return mask;
-  auto ground_like = [&](std::size_t i) {
-    return raster.alpha[i] < kTransparent ||
-           (!ground.transparent && within_ground_tolerance(raster.colour[i], ground.colour));
-  };
-  // Transparency is ground wherever it is; the ground's colour only where the border reaches.
-  // The stack never holds a pixel twice: sized once for all of them, it is never copied as it
-  // grows, and only as much of it as is used is ever touched.
-  std::vector<std::size_t> stack;
-  stack.reserve(count);
+  if (!ground.found) return std::vector<bool>(count, false);
+  const std::size_t width = static_cast<std::size_t>(raster.width);
+  const std::size_t height = static_cast<std::size_t>(raster.height);
+  // Per pixel: whether it is like the ground (transparent, or of about its colour), each
+  // colour compared once; then whether it is reached, through such pixels, from the border or
+  // from transparency, which is ground wherever it is.
+  const bool by_colour = !ground.transparent;
+  std::vector<std::uint8_t> like(count), reached(count, 0);
   for (std::size_t i = 0; i < count; ++i) {
-    if (raster.alpha[i] < kTransparent) {
-      mask[i] = true;
-      stack.push_back(i);
-    }
+    like[i] = raster.alpha[i] < kTransparent ||
+              (by_colour && within_ground_tolerance(raster.colour[i], ground.colour));
   }
-  auto visit = [&](std::size_t i) {
-    if (!mask[i] && ground_like(i)) {
-      mask[i] = true;
-      stack.push_back(i);
+  std::size_t ground_count = 0;
+  std::vector<std::size_t> seeds;
+  // Fills the span of like pixels through each seed along its row, and seeds the rows above and
+  // below with the first pixel of each run of like pixels not yet reached beside the span.
+  auto fill = [&](std::size_t seed) {
+    seeds.assign(1, seed);
+    while (!seeds.empty()) {
+      const std::size_t i = seeds.back();
+      seeds.pop_back();
+      if (reached[i] || !like[i]) continue;
+      const std::size_t y = i / width, row = y * width;
+      std::size_t left = i - row, right = left;
+      while (left > 0 && like[row + left - 1] && !reached[row + left - 1]) --left;
+      while (right + 1 < width && like[row + right + 1] && !reached[row + right + 1]) ++right;
+      for (std::size_t x = left; x <= right; ++x) reached[row + x] = 1;
+      ground_count += right - left + 1;
+      for (const std::size_t next : {y - 1, y + 1}) {
+        if (next >= height) continue;  // above the first row too, as the index wraps
+        const std::size_t next_row = next * width;
+        for (std::size_t x = left; x <= right; ++x) {
+          const std::size_t n = next_row + x;
+          if (like[n] && !reached[n] && (x == left || !like[n - 1] || reached[n - 1])) {
+            seeds.push_back(n);
+          }
+        }
+      }
     }
   };
-  for (int x = 0; x < raster.width; ++x) {
-    visit(static_cast<std::size_t>(x));
-    visit(static_cast<std::size_t>(raster.height - 1) * raster.width + x);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (raster.alpha[i] < kTransparent && !reached[i]) fill(i);
   }
-  for (int y = 0; y < raster.height; ++y) {
-    visit(static_cast<std::size_t>(y) * raster.width);
-    visit(static_cast<std::size_t>(y) * raster.width + raster.width - 1);
+  for (std::size_t x = 0; x < width; ++x) {
+    fill(x);
+    fill((height - 1) * width + x);
   }
-  while (!stack.empty()) {
-    const std::size_t i = stack.back();
-    stack.pop_back();
-    const std::size_t x = i % raster.width, y = i / raster.width;
-    if (x > 0) visit(i - 1);
-    if (x + 1 < static_cast<std::size_t>(raster.width)) visit(i + 1);
-    if (y > 0) visit(i - raster.width);
-    if (y + 1 < static_cast<std::size_t>(raster.height)) visit(i + raster.width);
+  for (std::size_t y = 0; y < height; ++y) {
+    fill(y * width);
+    fill(y * width + width - 1);
   }
   // A picture of one opaque colour, or nearly, is all figure: a swatch, not a blank.
-  const std::size_t figure = static_cast<std::size_t>(std::count(mask.begin(), mask.end(), false));
-  if (!ground.transparent && 200 * figure < count) mask.assign(count, false);
+  const std::size_t figure = count - ground_count;
+  std::vector<bool> mask(count, false);
+  if (!ground.transparent && 200 * figure < count) return mask;
+  for (std::size_t i = 0; i < count; ++i) mask[i] = reached[i] != 0;
   return mask;
 }
 

@@ -26,6 +26,10 @@ constexpr float kTransparent = 0.1f;
 // there is none.
 Ground find_ground(const Raster& raster);
 
+// The outermost ring of pixels of a `width` x `height` raster: the only pixels whose colours
+// find_ground reads.
+std::vector<std::size_t> border_pixels(int width, int height);
+
 // Which pixels are ground: the transparent ones, and those of about the ground's colour that
 // are reached from the border through such pixels. A region of the ground's colour enclosed by
 // the figure (the white inside a letter on a badge) is figure. When the ground's colour would

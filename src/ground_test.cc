@@ -57,12 +57,63 @@ TEST(Ground, FindsTheGroundByTransparencyOrByTheBordersColour) {
        false, false, 0},
       // One colour throughout is a swatch, all figure, not a blank picture.
       {"one colour", painted_image(40, 40, [&](int, int) { return orange; }), true, false, 0},
+      // Grey bands on three sides of the border, under it all but over three fifths of it.
+      {"a photo banded on three sides",
+       painted_image(40, 40,
+                     [&](int x, int y) {
+                       if (y == 0 || y == 39 || x == 39) return grey;
+                       const int v = (x * 37 + y * 91) % 256;
+                       return Rgba{v, v, v};
+                     }),
+       true, false, 149},
   };
   for (const auto& c : cases) {
     Ground ground;
     EXPECT_EQ(ground_pixels(c.image, &ground), c.ground) << c.what;
     EXPECT_EQ(ground.found, c.found) << c.what;
     EXPECT_EQ(ground.transparent, c.transparent) << c.what;
+  }
+  // Of an opaque image, the ground found from its border's pixels alone is the whole raster's,
+  // kept pixel for pixel or shrunk.
+  for (const auto& c : cases) {
+    if (c.transparent) continue;
+    for (int most_width : {40, 17}) {
+      const Raster whole = working_raster(c.image, most_width);
+      const Ground expected = find_ground(whole);
+      const Ground got = find_ground(
+          opaque_working_raster_at(c.image, most_width, border_pixels(whole.width, whole.height)));
+      EXPECT_EQ(got.found, expected.found) << c.what << " at " << most_width;
+      EXPECT_EQ(got.colour.l, expected.colour.l) << c.what << " at " << most_width;
+      EXPECT_EQ(got.colour.a, expected.colour.a) << c.what << " at " << most_width;
+      EXPECT_EQ(got.colour.b, expected.colour.b) << c.what << " at " << most_width;
+    }
+  }
+}
+
+// The ground reaches through a winding corridor, up, down and back along it, however the
+// corridor turns; a pocket of its colour sealed off from it is figure.
+TEST(Ground, ReachesAlongAWindingCorridor) {
+  for (const bool from_below : {false, true}) {
+    const auto paint = [&](int x, int y) {
+      const bool pocket_wall =
+          x >= 2 && x <= 6 && y >= 2 && y <= 6 && (x == 2 || x == 6 || y == 2 || y == 6);
+      if (pocket_wall) return kBlack;
+      if (x < 10 || x > 49 || y < 10 || y > 49) return kWhite;
+      // The box's walls, with a way in at the top or the bottom of its left wall.
+      if (x == 10) return y == (from_below ? 48 : 11) ? kWhite : kBlack;
+      if (x == 49 || y == 10 || y == 49) return kBlack;
+      // Walls across it, each open at alternate ends, so the corridor winds from side to side.
+      if (y % 3 == 1)
+        return (y / 3) % 2 == 0 ? (x >= 47 ? kWhite : kBlack) : (x <= 12 ? kWhite : kBlack);
+      return kWhite;
+    };
+    std::size_t white = 0;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 60; ++x) white += paint(x, y).red == 255;
+    }
+    const std::size_t pocket = 9;
+    EXPECT_EQ(ground_pixels(painted_image(60, 60, paint)), white - pocket)
+        << (from_below ? "entered from below" : "entered from above");
   }
 }
 

@@ -247,14 +247,21 @@ ToneGrid averaged_tones(int width, int height, const ToneOf& tone_of, const Chan
   for (auto& channel : *averaged) channel.assign(grid.tone.size(), 0.0);
   std::vector<int> count(grid.tone.size(), 0);
   double values[Channels > 0 ? Channels : 1];
+  double* channels[Channels > 0 ? Channels : 1] = {};
+  for (std::size_t c = 0; c < Channels; ++c) channels[c] = (*averaged)[c].data();
+  // The grid's column of each pixel column, found once.
+  std::vector<std::size_t> sample_column(static_cast<std::size_t>(std::max(width, 0)));
+  for (int x = 0; x < width; ++x) sample_column[x] = static_cast<std::size_t>(x / step);
   for (int y = 0; y < height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y / step) * grid.width;
+    const std::size_t first = static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
-      const std::size_t sample = static_cast<std::size_t>(y / step) * grid.width + x / step;
-      const std::size_t pixel = static_cast<std::size_t>(y) * width + x;
+      const std::size_t sample = row + sample_column[x];
+      const std::size_t pixel = first + x;
       grid.tone[sample] += tone_of(pixel);
       if (Channels > 0) {
         channels_of(pixel, values);
-        for (std::size_t c = 0; c < Channels; ++c) (*averaged)[c][sample] += values[c];
+        for (std::size_t c = 0; c < Channels; ++c) channels[c][sample] += values[c];
       }
       ++count[sample];
     }

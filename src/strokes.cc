@@ -248,6 +248,33 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
   return shown;
 }
 
+long cells_holding(const LabelRuns& runs, unsigned labels, int columns, int rows) {
+  if (columns <= 0 || rows <= 0 || runs.width <= 0 || runs.height <= 0) return 0;
+  const CellSplit across = split_cells(runs.width, columns, kLeastPixelsAcross);
+  const CellSplit down = split_cells(runs.height, rows, kLeastPixelsDown);
+  // Per row of cells, where the runs reaching it open (+1) and close (-1) a span of cells.
+  std::vector<int> opened(static_cast<std::size_t>(columns) + 1);
+  long holding = 0;
+  for (int r = 0; r < rows; ++r) {
+    std::fill(opened.begin(), opened.end(), 0);
+    const long top = down.starts[r], bottom = down.starts[r + 1];
+    for (long y = top / down.repeat; y * down.repeat < bottom; ++y) {
+      const LabelRun* last = runs.rows.data() + runs.row_starts[y + 1];
+      for (const LabelRun* run = runs.rows.data() + runs.row_starts[y]; run != last; ++run) {
+        if (((labels >> run->label) & 1u) == 0) continue;
+        ++opened[across.first_part[run->start]];
+        --opened[across.last_part[run->end - 1] + 1];
+      }
+    }
+    int depth = 0;
+    for (int c = 0; c < columns; ++c) {
+      depth += opened[c];
+      holding += depth > 0;
+    }
+  }
+  return holding;
+}
+
 std::vector<std::uint8_t> cell_labels(const std::vector<std::uint8_t>& raster, int raster_width,
                                       const PixelBox& box, int columns, int rows, int labels) {
   return cell_labels(label_runs(raster, raster_width, box, labels), columns, rows);

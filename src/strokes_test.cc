@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace portrait {
@@ -107,6 +109,59 @@ TEST(Strokes, ASmallRasterIsDrawnAsItsGrownSelf) {
           << c.what << ", grown " << grown;
     }
   }
+}
+
+// The cells holding a pixel of some labels are never fewer than the cells cell_labels shows in
+// them (a search skips widths by it), and are exactly the cells such a pixel falls in.
+TEST(Strokes, CellsHoldingLabelsBoundTheCellsShowingThem) {
+  struct Case {
+    const char* what;
+    int width, height;
+    std::function<std::uint8_t(int, int)> paint;
+  };
+  const std::vector<Case> cases = {
+      {"thin lines", 80, 80, [](int x, int y) { return y == 45 || x == 33 ? 1 : 0; }},
+      {"an outlined square", 80, 80,
+       [](int x, int y) {
+         if (x == 5 || x == 74 || y == 5 || y == 74) return 2;
+         return x > 5 && x < 74 && y > 5 && y < 74 ? 1 : 0;
+       }},
+      {"a disc with specks", 61, 47,
+       [](int x, int y) {
+         if ((x * 7 + y * 3) % 29 == 0) return 3;
+         return (x - 30) * (x - 30) + (y - 23) * (y - 23) < 400 ? 1 : (x + y) % 5 == 0 ? 2 : 0;
+       }},
+      {"a small raster, grown", 9, 7, [](int x, int y) { return (x + 2 * y) % 4 == 0 ? 1 : 2; }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> raster;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) raster.push_back(c.paint(x, y));
+    }
+    const PixelBox box{0, 0, c.width, c.height};
+    const LabelRuns runs = label_runs(raster, c.width, box, 4);
+    for (const auto& [columns, rows] :
+         std::vector<std::pair<int, int>>{{1, 1}, {3, 2}, {8, 4}, {13, 5}, {20, 9}, {40, 20}}) {
+      const std::vector<std::uint8_t> shown = cell_labels(runs, columns, rows);
+      for (unsigned labels : {0b0010u, 0b0100u, 0b0110u, 0b1010u}) {
+        const long showing = std::count_if(shown.begin(), shown.end(), [&](std::uint8_t label) {
+          return ((labels >> label) & 1u) != 0;
+        });
+        EXPECT_GE(cells_holding(runs, labels, columns, rows), showing)
+            << c.what << " at " << columns << "x" << rows << ", labels " << labels;
+      }
+    }
+  }
+  // Cells of 10 x 20 pixels: a pixel of label 1 in the second cell of the first row and a run of
+  // label 2 across the third and fourth cells of the second row.
+  std::vector<std::uint8_t> raster(80 * 40, 0);
+  raster[5 * 80 + 15] = 1;
+  for (int x = 25; x < 35; ++x) raster[30 * 80 + x] = 2;
+  const LabelRuns runs = label_runs(raster, 80, PixelBox{0, 0, 80, 40}, 3);
+  EXPECT_EQ(cells_holding(runs, 0b010u, 8, 2), 1);
+  EXPECT_EQ(cells_holding(runs, 0b100u, 8, 2), 2);
+  EXPECT_EQ(cells_holding(runs, 0b110u, 8, 2), 3);
+  EXPECT_EQ(cells_holding(runs, 0b110u, 1, 1), 1);
 }
 
 }  // namespace

@@ -67,6 +67,27 @@ struct CentreLanes {
   }
 };
 
+// The nearest centre of each colour in turn, found once for a run of equal colours (drawings
+// repeat a colour over most of their pixels).
+class NearestInRuns {
+ public:
+  explicit NearestInRuns(const CentreLanes& lanes) : lanes_(lanes) {}
+
+  // The index of the centre nearest the colour, as CentreLanes::nearest finds it.
+  std::size_t operator()(const Lab& colour) {
+    if (!last_ || colour.l != last_->l || colour.a != last_->a || colour.b != last_->b) {
+      last_ = &colour;
+      nearest_ = lanes_.nearest(colour);
+    }
+    return nearest_;
+  }
+
+ private:
+  const CentreLanes& lanes_;
+  const Lab* last_ = nullptr;
+  std::size_t nearest_ = 0;
+};
+
 // k-means from farthest-point seeds, the first the darkest sample.
 std::vector<Lab> cluster(const std::vector<Lab>& samples, int k) {
   std::vector<Lab> centres;
@@ -90,8 +111,9 @@ std::vector<Lab> cluster(const std::vector<Lab>& samples, int k) {
   for (int round = 0; round < 12; ++round) {
     std::vector<Sum> sums(centres.size());
     const CentreLanes lanes(centres);
+    NearestInRuns nearest(lanes);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-      assignment[i] = lanes.nearest(samples[i]);
+      assignment[i] = nearest(samples[i]);
       sums[assignment[i]].add(samples[i]);
     }
     for (std::size_t c = 0; c < centres.size(); ++c) {
@@ -429,7 +451,8 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground, const La
   auto measure = [&] {
     sizes.assign(centres.size(), 0);
     const CentreLanes lanes(centres);
-    for (const Lab& s : samples) ++sizes[lanes.nearest(s)];
+    NearestInRuns nearest(lanes);
+    for (const Lab& s : samples) ++sizes[nearest(s)];
   };
   for (bool changed = true; changed && centres.size() > 1;) {
     changed = false;
@@ -471,17 +494,13 @@ Tones find_tones(const Raster& raster, const std::vector<bool>& ground, const La
   // Each figure pixel's tone is kept in its label until the tones are ordered.
   std::vector<Sum> sums(centres.size());
   // Neighbouring pixels are often of one colour: its tone is found once for the run.
-  const Lab* last = nullptr;
-  std::size_t last_tone = 0;
   const CentreLanes lanes(centres);
+  NearestInRuns nearest(lanes);
   for (std::size_t i : figure) {
     const Lab& colour = raster.colour[i];
-    if (!last || colour.l != last->l || colour.a != last->a || colour.b != last->b) {
-      last = &colour;
-      last_tone = lanes.nearest(colour);
-    }
-    result.labels[i] = static_cast<std::uint8_t>(last_tone);
-    sums[last_tone].add(colour);
+    const std::size_t tone = nearest(colour);
+    result.labels[i] = static_cast<std::uint8_t>(tone);
+    sums[tone].add(colour);
   }
   std::vector<std::size_t> order(centres.size());
   std::iota(order.begin(), order.end(), 0);

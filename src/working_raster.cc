@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 namespace portrait {
 
@@ -101,15 +102,116 @@ Raster pixel_for_pixel(const Image& image) {
   return raster;
 }
 
+// The size working_raster shrinks an image wider than `most_width` to.
+void shrunk_size(const Image& image, int most_width, Raster& raster) {
+  const double scale = static_cast<double>(std::max(1, most_width)) / image.width;
+  raster.width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
+  raster.height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
+}
+
+// The raster cell each of `count` image pixels along a side falls in, `scale` raster pixels
+// to an image pixel, on a side of `cells`.
+std::vector<int> raster_cells(int count, double scale, int cells) {
+  std::vector<int> cell(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    cell[i] = std::min(cells - 1, static_cast<int>((i + 0.5) * scale));
+  }
+  return cell;
+}
+
 }  // namespace
+
+std::pair<int, int> working_raster_size(const Image& image, int most_width) {
+  if (image.width <= 0 || image.height <= 0) return {0, 0};
+  if (image.width <= std::max(1, most_width)) return {image.width, image.height};
+  Raster raster;
+  shrunk_size(image, most_width, raster);
+  return {raster.width, raster.height};
+}
+
+Raster opaque_working_raster_at(const Image& image, int most_width,
+                                const std::vector<std::size_t>& pixels) {
+  Raster raster;
+  if (image.width <= 0 || image.height <= 0) return raster;
+  const bool colour = image.rgb.size() == 3 * image.luminance.size();
+  const auto& linear = linear_light_of_samples();
+  // Linear light of one image pixel.
+  auto light = [&](std::size_t i, double out[3]) {
+    if (colour) {
+      for (int k = 0; k < 3; ++k) out[k] = linear[image.rgb[3 * i + k]];
+    } else {
+      const double grey = srgb_to_linear(std::min(std::max(image.luminance[i], 0.0f), 1.0f));
+      out[0] = out[1] = out[2] = grey;
+    }
+  };
+  const bool pixel_for_pixel = image.width <= std::max(1, most_width);
+  std::tie(raster.width, raster.height) = working_raster_size(image, most_width);
+  const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
+  raster.colour.assign(count, Lab{});
+  raster.alpha.assign(count, 1.0f);
+  const double across = static_cast<double>(raster.width) / image.width;
+  const double down = static_cast<double>(raster.height) / image.height;
+  const std::vector<int> raster_x = raster_cells(image.width, across, raster.width);
+  const std::vector<int> raster_y = raster_cells(image.height, down, raster.height);
+  ColourMemo memo;
+  LinearColourMemo linear_memo;
+  for (std::size_t r : pixels) {
+    if (r >= count) continue;
+    double rgb[3];
+    if (pixel_for_pixel) {
+      if (colour) {
+        const std::uint8_t* sample = &image.rgb[3 * r];
+        const std::uint32_t key =
+            (std::uint32_t{sample[0]} << 16) | (std::uint32_t{sample[1]} << 8) | sample[2];
+        raster.colour[r] = memo.get(key, [&] {
+          return lab_from_linear(linear[sample[0]], linear[sample[1]], linear[sample[2]]);
+        });
+      } else {
+        const float grey = std::min(std::max(image.luminance[r], 0.0f), 1.0f);
+        std::uint32_t key;
+        std::memcpy(&key, &grey, sizeof key);
+        raster.colour[r] = memo.get(key, [&] {
+          light(r, rgb);
+          return lab_from_linear(rgb[0], rgb[1], rgb[2]);
+        });
+      }
+      continue;
+    }
+    // The image pixels whose centres fall in the raster pixel, added in the order
+    // working_raster adds them.
+    const int rx = static_cast<int>(r % raster.width), ry = static_cast<int>(r / raster.width);
+    const auto columns = std::equal_range(raster_x.begin(), raster_x.end(), rx);
+    const auto rows = std::equal_range(raster_y.begin(), raster_y.end(), ry);
+    double sums[4] = {0, 0, 0, 0};
+    float weight = 0;
+    for (auto y = rows.first; y != rows.second; ++y) {
+      for (auto x = columns.first; x != columns.second; ++x) {
+        const std::size_t i =
+            static_cast<std::size_t>(y - raster_y.begin()) * image.width + (x - raster_x.begin());
+        weight += 1;
+        const double opacity = 1.0;
+        light(i, rgb);
+        for (int k = 0; k < 3; ++k) sums[k] += rgb[k] * opacity;
+        sums[3] += opacity;
+      }
+    }
+    if (weight > 0) {
+      for (int k = 0; k < 3; ++k) rgb[k] = sums[3] > 0 ? sums[k] / sums[3] : 1.0;
+    } else {
+      const int x = std::min(image.width - 1, static_cast<int>((rx + 0.5) / across));
+      const int y = std::min(image.height - 1, static_cast<int>((ry + 0.5) / down));
+      light(static_cast<std::size_t>(y) * image.width + x, rgb);
+    }
+    raster.colour[r] = linear_memo.get(rgb);
+  }
+  return raster;
+}
 
 Raster working_raster(const Image& image, int most_width) {
   Raster raster;
   if (image.width <= 0 || image.height <= 0) return raster;
   if (image.width <= std::max(1, most_width)) return pixel_for_pixel(image);
-  const double scale = static_cast<double>(std::max(1, most_width)) / image.width;
-  raster.width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
-  raster.height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
+  shrunk_size(image, most_width, raster);
   const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
   const bool colour = image.rgb.size() == 3 * image.luminance.size();
   const auto& linear = linear_light_of_samples();
@@ -132,10 +234,7 @@ Raster working_raster(const Image& image, int most_width) {
   const double across = static_cast<double>(raster.width) / image.width;
   const double down = static_cast<double>(raster.height) / image.height;
   // The raster column each image column falls in.
-  std::vector<int> raster_x(static_cast<std::size_t>(image.width));
-  for (int x = 0; x < image.width; ++x) {
-    raster_x[x] = std::min(raster.width - 1, static_cast<int>((x + 0.5) * across));
-  }
+  const std::vector<int> raster_x = raster_cells(image.width, across, raster.width);
   LinearColourMemo memo;
   int y = 0;
   for (int ry = 0; ry < raster.height; ++ry) {

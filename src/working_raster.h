@@ -2,6 +2,7 @@
 #ifndef PORTRAIT_WORKING_RASTER_H_
 #define PORTRAIT_WORKING_RASTER_H_
 
+#include <utility>
 #include <vector>
 
 #include "colour.h"
@@ -21,6 +22,14 @@ struct Raster {
 // stays 16x16; its cells count its pixels as if repeated, see cell_labels). An image without
 // colour (empty rgb) is grey from its lightness. Each colour is converted once.
 Raster working_raster(const Image& image, int most_width);
+
+// The width and height of the image's working raster.
+std::pair<int, int> working_raster_size(const Image& image, int most_width);
+
+// The working raster of an opaque image (every alpha 1) with only the listed pixels' colours
+// found, as working_raster finds them, the others black: for a test that reads only those.
+Raster opaque_working_raster_at(const Image& image, int most_width,
+                                const std::vector<std::size_t>& pixels);
 
 }  // namespace portrait
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "painted_image_for_tests.h"
 
 namespace portrait {
@@ -49,6 +52,61 @@ TEST(WorkingRaster, EachPixelKeepsItsColour) {
       ASSERT_EQ(got.l, expected.l) << x << "," << y;
       ASSERT_EQ(got.a, expected.a) << x << "," << y;
       ASSERT_EQ(got.b, expected.b) << x << "," << y;
+    }
+  }
+}
+
+// Found for a few pixels of an opaque image, each pixel has the colour the whole raster gives it,
+// shrunk or kept pixel for pixel, in colour or grey; the size is the whole raster's.
+TEST(WorkingRaster, AFewPixelsFoundAreThoseOfTheWholeRaster) {
+  Image grey;
+  grey.width = 45;
+  grey.height = 31;
+  for (int i = 0; i < grey.width * grey.height; ++i) {
+    grey.luminance.push_back(static_cast<float>((i * 37) % 101) / 100);
+    grey.alpha.push_back(1.0f);
+  }
+  const struct {
+    const char* what;
+    Image image;
+    int most_width;
+  } cases[] = {
+      {"many colours, kept",
+       painted_image(64, 64,
+                     [](int x, int y) {
+                       return Rgba{x * 4, y * 4, (x * y) & 255};
+                     }),
+       64},
+      {"many colours, shrunk",
+       painted_image(64, 64,
+                     [](int x, int y) {
+                       return Rgba{x * 4, y * 4, (x * y) & 255};
+                     }),
+       20},
+      {"an odd size shrunk unevenly",
+       painted_image(37, 23,
+                     [](int x, int y) {
+                       return Rgba{(x * 29) & 255, (y * 53) & 255, (x + y) * 5};
+                     }),
+       10},
+      {"grey, kept", grey, 45},
+      {"grey, shrunk", grey, 16},
+  };
+  for (const auto& c : cases) {
+    const Raster whole = working_raster(c.image, c.most_width);
+    EXPECT_EQ(working_raster_size(c.image, c.most_width), std::make_pair(whole.width, whole.height))
+        << c.what;
+    std::vector<std::size_t> pixels;
+    for (std::size_t i = 0; i < whole.colour.size(); i += 3) pixels.push_back(i);
+    const Raster few = opaque_working_raster_at(c.image, c.most_width, pixels);
+    ASSERT_EQ(few.width, whole.width) << c.what;
+    ASSERT_EQ(few.height, whole.height) << c.what;
+    EXPECT_EQ(few.alpha, whole.alpha) << c.what;
+    for (std::size_t i = 0; i < whole.colour.size(); ++i) {
+      const Lab expected = i % 3 == 0 ? whole.colour[i] : Lab{};
+      ASSERT_EQ(few.colour[i].l, expected.l) << c.what << ", pixel " << i;
+      ASSERT_EQ(few.colour[i].a, expected.a) << c.what << ", pixel " << i;
+      ASSERT_EQ(few.colour[i].b, expected.b) << c.what << ", pixel " << i;
     }
   }
 }
