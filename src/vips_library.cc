@@ -16,6 +16,7 @@ namespace {
 
 VipsLibrary library;
 std::string failure;
+bool started_here = false;
 
 // Drops libvips' and its libraries' warnings: what went wrong reaches the user as one line,
 // from the error that follows. Criticals, which mean a fault in a library, still go to stderr.
@@ -69,6 +70,7 @@ void load() {
   // The decoding child pulls the pixels through on its own thread: caches sized for a worker
   // per core would only hold memory (a few MB for a large JPEG).
   library.vips_concurrency_set(1);
+  started_here = true;
 }
 
 // Loads the HEIF/AVIF module, whose loader vips_init did not see, and leaves it open.
@@ -87,6 +89,8 @@ const VipsLibrary& vips_library() {
   if (!failure.empty()) throw PortraitError(failure);
   return library;
 }
+
+bool vips_library_started() { return started_here; }
 
 const VipsLibrary& vips_library_with_heif() {
   const VipsLibrary& started = vips_library();
