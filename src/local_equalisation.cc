@@ -83,9 +83,10 @@ GreyMap equalise_here(const GreyMap& map, const LocalEqualisation& how) {
 
 GreyMap equalise_locally(const GreyMap& map, const LocalEqualisation& how) {
   if (map.width <= 0 || map.height <= 0) return {};
-  // A process that may fork equalises in a child, where libvips is started and left: the map
-  // is the child's by the fork, and only the values come back.
-  if (!can_decode_in_child()) return equalise_here(map, how);
+  // Where libvips is started already, or no child may be forked, here; else in a child, where
+  // libvips is started and left: the map is the child's by the fork, and only the values come
+  // back.
+  if (vips_library_started() || !can_decode_in_child()) return equalise_here(map, how);
   const std::size_t bytes = map.values.size() * sizeof(float);
   DecodeLimits limits;
   limits.max_answer_bytes = bytes;

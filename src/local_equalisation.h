@@ -1,7 +1,8 @@
 // Lightness with local contrast, by libvips' local histogram equalisation: each part of a
 // picture spread over the whole range of tones by its own neighbourhood's histogram, so a face
-// in shadow keeps its eyes and a bright sky its clouds. libvips is started for it in a child
-// process where this one may fork one (see can_decode_in_child), so the builder never maps it.
+// in shadow keeps its eyes and a bright sky its clouds. Where libvips is not started already, it
+// is started for it in a child process when this one may fork one (see can_decode_in_child), so
+// the builder never maps it.
 #ifndef PORTRAIT_LOCAL_EQUALISATION_H_
 #define PORTRAIT_LOCAL_EQUALISATION_H_
 

@@ -1743,7 +1743,8 @@ TEST(Photos, GetTheirLocalContrastFromLibvipsStartedOnceOutsideTheBuilder) {
     }
     EXPECT_EQ(builders, 1) << c.name;
     EXPECT_EQ(with_libvips, 1) << c.name << ": libvips was not started once for the photo";
-    const Outcome verbose = portrait({dir.file(c.name), "--verbose", "-o", dir.file("p.cpp")});
+    const Outcome verbose =
+        portrait({dir.file(c.name), "--verbose", "--time", "2", "-o", dir.file("p.cpp")});
     ASSERT_EQ(verbose.exit_status, 0) << c.name << ": " << verbose.err;
     const std::string program = read_file(dir.file("p.cpp"));
     if (first_program.empty()) first_program = program;
