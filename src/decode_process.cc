@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "error.h"
 
@@ -28,6 +31,9 @@ constexpr std::size_t kHeaderBytes = sizeof kMagic + 1 + 8;
 constexpr std::size_t kMaxMessageBytes = 4096;
 // How often the parent looks at the child's memory and the clock, in milliseconds.
 constexpr int kWatchMilliseconds = 50;
+// The bytes the pipe from the child holds, asked for (Linux gives 64 KB unless asked): a large
+// image passes in a few reads, not a parent and a child woken by turns for each 64 KB.
+constexpr int kPipeBytes = 1 << 20;
 
 // The header of an answer of this kind whose payload is `length` bytes.
 std::string frame_header(char kind, std::uint64_t length) {
@@ -35,6 +41,15 @@ std::string frame_header(char kind, std::uint64_t length) {
   header += kind;
   for (int i = 0; i < 8; ++i) header += static_cast<char>((length >> (8 * i)) & 0xff);
   return header;
+}
+
+// The payload's length a framed answer's header gives; the header must be whole.
+std::uint64_t answer_length(const std::string& answer) {
+  std::uint64_t length = 0;
+  for (int i = 0; i < 8; ++i) {
+    length |= std::uint64_t{static_cast<unsigned char>(answer[sizeof kMagic + 1 + i])} << (8 * i);
+  }
+  return length;
 }
 
 // The header and payload of one answer.
@@ -164,20 +179,19 @@ std::string frame_failure(const std::string& message) {
   return frame(kFailure, failure_payload(message));
 }
 
-std::string unframe_answer(const std::string& answer, const std::string& path) {
+std::string unframe_answer(std::string answer, const std::string& path) {
   if (answer.empty()) fail_answer(path, "nothing");
   if (answer.size() < kHeaderBytes) fail_answer(path, "an answer cut short");
   if (answer.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) {
     fail_answer(path, "a damaged answer");
   }
   const char kind = answer[sizeof kMagic];
-  std::uint64_t length = 0;
-  for (int i = 0; i < 8; ++i) {
-    length |= std::uint64_t{static_cast<unsigned char>(answer[sizeof kMagic + 1 + i])} << (8 * i);
-  }
+  const std::uint64_t length = answer_length(answer);
   if (length > answer.size() - kHeaderBytes) fail_answer(path, "an answer cut short");
   if (length < answer.size() - kHeaderBytes) fail_answer(path, "more than its answer");
-  std::string payload = answer.substr(kHeaderBytes);
+  // Moved down in place: a large image is not copied to new memory.
+  std::string payload = std::move(answer);
+  payload.erase(0, kHeaderBytes);
   if (kind == kResult) return payload;
   if (kind != kFailure || payload.empty() || payload.size() > kMaxMessageBytes ||
       payload.find('\n') != std::string::npos) {
@@ -195,6 +209,7 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
     throw PortraitError(path + ": cannot make a pipe for decoding (" + std::strerror(errno) +
                         "); free some file descriptors and try again");
   }
+  fcntl(pipe_fds[1], F_SETPIPE_SZ, kPipeBytes);  // where it cannot, the pipe as it is
   ChildProcess child;
   const pid_t parent = getpid();
   child.pid = fork();
@@ -215,17 +230,24 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
                                       std::to_string(limits.megabytes) + " MB allowed" + advice;
   std::string answer;
   bool open = true;
-  char buffer[1 << 16];
+  std::vector<char> buffer(
+      std::min<std::size_t>(kPipeBytes, limits.max_answer_bytes + kHeaderBytes + kMaxMessageBytes));
   while (open || !child.reap()) {
     if (open) {
       pollfd ready = {child.fd, POLLIN, 0};
       if (poll(&ready, 1, kWatchMilliseconds) > 0) {
-        const ssize_t got = read(child.fd, buffer, sizeof buffer);
+        const ssize_t got = read(child.fd, buffer.data(), buffer.size());
         if (got > 0) {
-          answer.append(buffer, static_cast<std::size_t>(got));
+          const bool had_header = answer.size() >= kHeaderBytes;
+          answer.append(buffer.data(), static_cast<std::size_t>(got));
           if (answer.size() > limits.max_answer_bytes + kHeaderBytes) {
             fail_answer(path, "more than the " + std::to_string(limits.max_answer_bytes) +
                                   " bytes an image may take");
+          }
+          // Room for the whole answer its header announces, within what it may take, made once.
+          if (!had_header && answer.size() >= kHeaderBytes) {
+            answer.reserve(kHeaderBytes + static_cast<std::size_t>(std::min<std::uint64_t>(
+                                              answer_length(answer), limits.max_answer_bytes)));
           }
         } else if (got == 0 || errno != EINTR) {
           open = false;
@@ -251,7 +273,7 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
   if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 3) {
     throw PortraitError(too_much_memory);
   }
-  return unframe_answer(answer, path);
+  return unframe_answer(std::move(answer), path);
 }
 
 }  // namespace portrait
