@@ -26,6 +26,9 @@ bool is_photo(const Raster& raster, const Ground& ground);
 // see local_equalisation.h). Empty when the raster is not a photo (see is_photo).
 GreyMap photo_local_contrast(const Raster& raster, const Ground& ground, int widest_columns);
 
+// photo_local_contrast of a raster already found to be a photo, without finding it again.
+GreyMap local_contrast_of_photo(const Raster& raster, int widest_columns);
+
 // The photo's tones, 0 dark .. 1 light, at the raster's size: its own lightness half and half
 // with its local contrast (photo_local_contrast's map, of any size, sampled smoothly), so its
 // lit and shaded parts stay apart. Without local contrast (an empty map), its own lightness.
