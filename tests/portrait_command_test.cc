@@ -406,15 +406,19 @@ TestPixels dark_square() {
   return square;
 }
 
-// libvips is started only for images that need it (not for a plain 8-bit PNG, which libpng
-// reads, nor a plain JPEG, which libjpeg reads), and its HEIF/AVIF module, which brings libheif
-// and its codecs, only for images that may be HEIF or AVIF.
+// libvips is started only for images that need it (not for a plain 8-bit PNG, colour or grey, which
+// libpng reads, nor a plain JPEG, which libjpeg reads), and its HEIF/AVIF module, which brings
+// libheif and its codecs, only for images that may be HEIF or AVIF.
 TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
   const sp::Scratch scratch("vips");
   const std::string dir = scratch.path();
   TestPixels square = dark_square();
-  TestPixels square16 = square, profiled = square;
+  TestPixels square16 = square, profiled = square, grey = square;
   square16.sixteen_bits = true;
+  grey.bands = 1;
+  grey.samples.clear();
+  for (std::size_t i = 0; i < square.samples.size(); i += 3)
+    grey.samples.push_back(square.samples[i]);
   profiled.profile = "p3";
   const struct {
     const char* name;
@@ -424,6 +428,7 @@ TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
       {"hourglass.txt", read_file(kPicture), false, false},
       {"square.png", encode_image(square, ".png"), false, false},
       {"square-16-bit.png", encode_image(square16, ".png"), true, false},
+      {"square-grey.png", encode_image(grey, ".png"), false, false},
       {"square.jpg", encode_image(square, ".jpg"), false, false},
       {"square-with-a-profile.jpg", encode_image(profiled, ".jpg"), true, false},
       {"square.avif", encode_image(square, ".avif"), true, true},
