@@ -14,9 +14,9 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "error.h"
 
@@ -230,16 +230,18 @@ std::string run_decode_process(const std::function<std::string()>& work, const s
                                       std::to_string(limits.megabytes) + " MB allowed" + advice;
   std::string answer;
   bool open = true;
-  std::vector<char> buffer(
-      std::min<std::size_t>(kPipeBytes, limits.max_answer_bytes + kHeaderBytes + kMaxMessageBytes));
+  // Left unset, so that only the pages a read fills are touched.
+  const std::size_t buffer_bytes =
+      std::min<std::size_t>(kPipeBytes, limits.max_answer_bytes + kHeaderBytes + kMaxMessageBytes);
+  const std::unique_ptr<char[]> buffer(new char[buffer_bytes]);
   while (open || !child.reap()) {
     if (open) {
       pollfd ready = {child.fd, POLLIN, 0};
       if (poll(&ready, 1, kWatchMilliseconds) > 0) {
-        const ssize_t got = read(child.fd, buffer.data(), buffer.size());
+        const ssize_t got = read(child.fd, buffer.get(), buffer_bytes);
         if (got > 0) {
           const bool had_header = answer.size() >= kHeaderBytes;
-          answer.append(buffer.data(), static_cast<std::size_t>(got));
+          answer.append(buffer.get(), static_cast<std::size_t>(got));
           if (answer.size() > limits.max_answer_bytes + kHeaderBytes) {
             fail_answer(path, "more than the " + std::to_string(limits.max_answer_bytes) +
                                   " bytes an image may take");
