@@ -55,7 +55,7 @@ for picture in "$@"; do
   builder=0 decoding=0 contrast_child=0 decode=0 shrink=0 contrast=0 start=0
   for count in "$dir"/cg.*; do
     total=$(awk '/^summary:/ { print $2; exit }' "$count")
-    if ! grep -q '^fn=.* getppid$' "$count"; then
+    if ! grep -Eq '^c?fn=\([0-9]+\) getppid$' "$count"; then
       builder=$total
       continue
     fi
