@@ -31,6 +31,9 @@ constexpr std::size_t kHeaderBytes = sizeof kMagic + 1 + 8;
 constexpr std::size_t kMaxMessageBytes = 4096;
 // How often the parent looks at the child's memory and the clock, in milliseconds.
 constexpr int kWatchMilliseconds = 50;
+// The bytes the pipe from the child holds, asked for (Linux gives 64 KB unless asked): a large
+// image passes in a few reads, not a parent and a child woken by turns for each 64 KB.
+constexpr int kPipeBytes = 1 << 20;
 
 // The header of an answer of this kind whose payload is `length` bytes.
 std::string frame_header(char kind, std::uint64_t length) {
@@ -38,6 +41,15 @@ std::string frame_header(char kind, std::uint64_t length) {
   header += kind;
   for (int i = 0; i < 8; ++i) header += static_cast<char>((length >> (8 * i)) & 0xff);
   return header;
+}
+
+// The payload's length a framed answer's header gives; the header must be whole.
+std::uint64_t answer_length(const std::string& answer) {
+  std::uint64_t length = 0;
+  for (int i = 0; i < 8; ++i) {
+    length |= std::uint64_t{static_cast<unsigned char>(answer[sizeof kMagic + 1 + i])} << (8 * i);
+  }
+  return length;
 }
 
 // The header and payload of one answer.
@@ -156,15 +168,6 @@ struct ChildProcess {
   }
 };
 
-// The payload length a framed answer's header gives; the answer holds at least the header.
-std::uint64_t framed_length(const std::string& answer) {
-  std::uint64_t length = 0;
-  for (int i = 0; i < 8; ++i) {
-    length |= std::uint64_t{static_cast<unsigned char>(answer[sizeof kMagic + 1 + i])} << (8 * i);
-  }
-  return length;
-}
-
 }  // namespace
 
 bool can_decode_in_child() {
@@ -189,11 +192,12 @@ std::string unframe_answer(std::string answer, const std::string& path) {
     fail_answer(path, "a damaged answer");
   }
   const char kind = answer[sizeof kMagic];
-  const std::uint64_t length = framed_length(answer);
+  const std::uint64_t length = answer_length(answer);
   if (length > answer.size() - kHeaderBytes) fail_answer(path, "an answer cut short");
   if (length < answer.size() - kHeaderBytes) fail_answer(path, "more than its answer");
-  // The payload stays where it was read: a large image is not copied again.
-  std::string payload = std::move(answer.erase(0, kHeaderBytes));
+  // Moved down in place: a large image is not copied to new memory.
+  std::string payload = std::move(answer);
+  payload.erase(0, kHeaderBytes);
   if (kind == kResult) return payload;
   if (kind != kFailure || payload.empty() || payload.size() > kMaxMessageBytes ||
       payload.find('\n') != std::string::npos) {
@@ -222,6 +226,7 @@ std::string run_decode_process(const std::function<PiecedAnswer()>& work, const 
     throw PortraitError(path + ": cannot make a pipe for decoding (" + std::strerror(errno) +
                         "); free some file descriptors and try again");
   }
+  fcntl(pipe_fds[1], F_SETPIPE_SZ, kPipeBytes);  // where it cannot, the pipe as it is
   ChildProcess child;
   const pid_t parent = getpid();
   child.pid = fork();
@@ -242,27 +247,27 @@ std::string run_decode_process(const std::function<PiecedAnswer()>& work, const 
                                       std::to_string(limits.megabytes) + " MB allowed" + advice;
   std::string answer;
   bool open = true;
-  char buffer[1 << 16];
+  // Left unset, so that only the pages a read fills are touched.
+  const std::size_t buffer_bytes =
+      std::min<std::size_t>(kPipeBytes, limits.max_answer_bytes + kHeaderBytes + kMaxMessageBytes);
+  const std::unique_ptr<char[]> buffer(new char[buffer_bytes]);
   auto next_watch = std::chrono::steady_clock::now();
   while (open || !child.reap()) {
     if (open) {
       pollfd ready = {child.fd, POLLIN, 0};
       if (poll(&ready, 1, kWatchMilliseconds) > 0) {
-        const ssize_t got = read(child.fd, buffer, sizeof buffer);
+        const ssize_t got = read(child.fd, buffer.get(), buffer_bytes);
         if (got > 0) {
-          // Once the header says how long the answer is, it is read into one buffer of that
-          // size, within what the child may hold, rather than one grown as it comes.
-          const bool header_read = answer.size() >= kHeaderBytes;
-          answer.append(buffer, static_cast<std::size_t>(got));
-          if (!header_read && answer.size() >= kHeaderBytes) {
-            answer.reserve(kHeaderBytes +
-                           static_cast<std::size_t>(std::min<std::uint64_t>(
-                               framed_length(answer),
-                               std::min<std::uint64_t>(limits.max_answer_bytes, allowed))));
-          }
+          const bool had_header = answer.size() >= kHeaderBytes;
+          answer.append(buffer.get(), static_cast<std::size_t>(got));
           if (answer.size() > limits.max_answer_bytes + kHeaderBytes) {
             fail_answer(path, "more than the " + std::to_string(limits.max_answer_bytes) +
                                   " bytes an image may take");
+          }
+          // Room for the whole answer its header announces, within what it may take, made once.
+          if (!had_header && answer.size() >= kHeaderBytes) {
+            answer.reserve(kHeaderBytes + static_cast<std::size_t>(std::min<std::uint64_t>(
+                                              answer_length(answer), limits.max_answer_bytes)));
           }
         } else if (got == 0 || errno != EINTR) {
           open = false;

@@ -55,8 +55,9 @@ std::string run_decode_process(const std::function<PiecedAnswer()>& work, const 
 std::string frame_result(const std::string& result);
 std::string frame_failure(const std::string& message);
 
-// What a framed answer holds: throws PortraitError with the failure's message, or, naming path,
-// for a stream that is empty, cut short, too long or damaged.
+// What a framed answer holds (its own bytes, the header taken off): throws PortraitError with
+// the failure's message, or, naming path, for a stream that is empty, cut short, too long or
+// damaged.
 std::string unframe_answer(std::string answer, const std::string& path);
 
 }  // namespace portrait

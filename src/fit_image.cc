@@ -84,6 +84,17 @@ FigureSampler search_figure(const Image& image, const CellOptions& cells, int wi
   return prepare_ground(image, kPreferredColumns, widest_columns, cells.cell_aspect);
 }
 
+// What a photo's tones take besides its lightness: the image's plane when it has one, else its
+// local contrast found from the raster it is searched in (a photo's), and none when a pixel of
+// the image is not opaque.
+GreyMap photo_contrast(const Image& image, const Raster& raster, int widest_columns) {
+  if (!image.plane.values.empty()) return image.plane;
+  for (float alpha : image.alpha) {
+    if (alpha < 1.0f) return {};
+  }
+  return local_contrast_of_photo(raster, widest_columns);
+}
+
 // The image's pictures, each drawn once: at a width, in a way of holding, and, drawn by
 // lightness, with the code level moved `code_bias` of the way towards the fill level.
 class Drawings {
@@ -104,7 +115,8 @@ class Drawings {
       if (!is_photo(figure_.raster, figure_.ground)) {
         find_figure(figure_, typical_code_cells, kPreferredColumns);
       } else {
-        GreyMap tones = photo_tones(figure_.raster, image.plane);
+        GreyMap tones =
+            photo_tones(figure_.raster, photo_contrast(image, figure_.raster, widest_columns));
         likeness_.subject = photo_subject(figure_.raster);
         set_subject_apart(tones, likeness_.subject);
         lightness_ = prepare_lightness(tones_image(tones), cells);

@@ -47,10 +47,11 @@ std::string width_in_words(const FittedImage& fitted);
 // when it did nothing.
 std::string describe_holding(const FittedImage& fitted, const std::string& path);
 
-// What fit_image draws a photo by, computed where the image is decoded (it loads libvips): the
-// image's lightness with local contrast (see photo_local_contrast in photo.h) at the size
-// fit_image will find its figure at with these options, to be the image's plane. Empty when the
-// image is no photo, or is drawn by levels or inverted.
+// What fit_image draws a photo by, computed where the image is decoded when libvips decoded it
+// (so started there already): the image's lightness with local contrast (see
+// photo_local_contrast in photo.h) at the size fit_image will find its figure at with these
+// options, to be the image's plane. Empty when the image is no photo, or is drawn by levels or
+// inverted.
 GreyMap photo_local_contrast(const Image& image, const FitOptions& options);
 
 // The image as fit_image's likeness measure scores its pictures against it with these options:
@@ -67,7 +68,8 @@ LikenessTarget fit_likeness_target(const Image& image, const FitOptions& options
 // strokes a cell thicker, its enclosed interiors filled with code (each at 80 columns first),
 // and last, as it changes the look most, the picture cut out of a plate of code. `path` names
 // the image in error messages. A photo is drawn by its plane when it has one (see
-// photo_local_contrast), else by its own lightness.
+// photo_local_contrast), else by the same local contrast found from the raster it is searched
+// in.
 FittedImage fit_image(const Image& image, const std::string& path, const ReadableLogic& logic,
                       const FitOptions& options, const LayoutOptions& layout = {});
 

@@ -462,11 +462,13 @@ Image read_image(const std::string& bytes, const std::string& path, const ReadOp
   const auto decoded = [&] {
     Image image = has_pnm_magic(bytes) ? read_netpbm(bytes, path, options)
                                        : decode_image(bytes, path, options);
-    if (options.after_decoding) image.plane = options.after_decoding(image);
+    if (options.after_decoding && vips_library_started()) {
+      image.plane = options.after_decoding(image);
+    }
     return image;
   };
-  // A netpbm image needs no libvips, nor a child, unless its plane may.
-  if (has_pnm_magic(bytes) && !options.after_decoding) return read_netpbm(bytes, path, options);
+  // A netpbm image needs no libvips, nor a child.
+  if (has_pnm_magic(bytes)) return read_netpbm(bytes, path, options);
   if (!can_decode_in_child()) return decoded();
   DecodeLimits limits;
   limits.max_answer_bytes = image_stream_bytes(options.max_pixels);

@@ -20,8 +20,10 @@ struct ReadOptions {
   // image's own size.
   int width = 0, height = 0;
   std::int64_t max_pixels = kDefaultMaxPixels;
-  // Run on the decoded image where it was decoded, in the decoding child when there is one (so
-  // it may use libvips): what it gives becomes the image's plane. Unset: no plane.
+  // Run on the decoded image where it was decoded, in the decoding child when there is one,
+  // when libvips was started there to decode it (so it may use libvips at no further start):
+  // what it gives becomes the image's plane. Unset, or an image decoded without libvips: no
+  // plane.
   std::function<GreyMap(const Image&)> after_decoding;
 };
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "decode_process.h"
 #include "error.h"
 #include "vips_library.h"
 
@@ -29,11 +31,9 @@ struct OwnedImage {
                       reason.substr(0, reason.find('\n')) + "); reinstall it");
 }
 
-}  // namespace
-
-GreyMap equalise_locally(const GreyMap& map, const LocalEqualisation& how) {
+// equalise_locally's map, by libvips in this process.
+GreyMap equalise_here(const GreyMap& map, const LocalEqualisation& how) {
   GreyMap out;
-  if (map.width <= 0 || map.height <= 0) return out;
   const VipsLibrary& vips = vips_library();
   std::vector<std::uint8_t> levels(map.values.size());
   for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -76,6 +76,37 @@ GreyMap equalise_locally(const GreyMap& map, const LocalEqualisation& how) {
     vips.g_free(bytes);
     if (!whole) fail(vips, "equalise the lightness");
   }
+  return out;
+}
+
+}  // namespace
+
+GreyMap equalise_locally(const GreyMap& map, const LocalEqualisation& how) {
+  if (map.width <= 0 || map.height <= 0) return {};
+  // Where libvips is started already, or no child may be forked, here; else in a child, where
+  // libvips is started and left: the map is the child's by the fork, and only the values come
+  // back.
+  if (vips_library_started() || !can_decode_in_child()) return equalise_here(map, how);
+  const std::size_t bytes = map.values.size() * sizeof(float);
+  DecodeLimits limits;
+  limits.max_answer_bytes = bytes;
+  const std::string values = run_decode_process(
+      [&map, &how] {
+        const GreyMap out = equalise_here(map, how);
+        return std::string(reinterpret_cast<const char*>(out.values.data()),
+                           out.values.size() * sizeof(float));
+      },
+      "the photo", "its lightness", limits);
+  if (values.size() != bytes) {
+    throw PortraitError(
+        "the photo: the local contrast process sent back a map of the wrong size; this is a "
+        "fault in the builder: report it, with the file");
+  }
+  GreyMap out;
+  out.width = map.width;
+  out.height = map.height;
+  out.values.resize(map.values.size());
+  std::memcpy(out.values.data(), values.data(), bytes);
   return out;
 }
 

@@ -1,7 +1,8 @@
 // Lightness with local contrast, by libvips' local histogram equalisation: each part of a
 // picture spread over the whole range of tones by its own neighbourhood's histogram, so a face
-// in shadow keeps its eyes and a bright sky its clouds. It loads libvips: call it only where
-// libvips may be loaded (the decoding child, or a process that has it already).
+// in shadow keeps its eyes and a bright sky its clouds. Where libvips is not started already, it
+// is started for it in a child process when this one may fork one (see can_decode_in_child), so
+// the builder never maps it.
 #ifndef PORTRAIT_LOCAL_EQUALISATION_H_
 #define PORTRAIT_LOCAL_EQUALISATION_H_
 
@@ -22,7 +23,7 @@ struct LocalEqualisation {
 // The map in 256 levels, each value mapped to the share of the window around it below it and half
 // the share at it, by vips_hist_local with a clipped histogram, of the map and of the map turned
 // over. A map of one value stays near it, and light and dark are treated alike. Throws
-// PortraitError when libvips cannot be loaded or fails.
+// PortraitError when libvips cannot be loaded or fails, or its child crashes.
 GreyMap equalise_locally(const GreyMap& map, const LocalEqualisation& how = {});
 
 }  // namespace portrait

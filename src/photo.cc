@@ -134,6 +134,10 @@ bool is_photo(const Raster& raster, const Ground& ground) {
 
 GreyMap photo_local_contrast(const Raster& raster, const Ground& ground, int widest_columns) {
   if (!is_photo(raster, ground)) return {};
+  return local_contrast_of_photo(raster, widest_columns);
+}
+
+GreyMap local_contrast_of_photo(const Raster& raster, int widest_columns) {
   const double cell = static_cast<double>(raster.width) / std::max(1, widest_columns);
   return equalise_locally(shrunk(lightness_of(raster), cell * kCellsPerContrastPixel));
 }

@@ -22,9 +22,12 @@ bool is_photo(const Raster& raster, const Ground& ground);
 // A photo's lightness with local contrast, what photo_tones draws it by: its lightness shrunk
 // to about a pixel per cell of a picture `widest_columns` wide, so texture does not break it
 // into specks, then equalised locally by libvips (see equalise_locally), so its features keep
-// their light and dark wherever they are lit. It loads libvips: the builder computes it where
-// the image is decoded. Empty when the raster is not a photo (see is_photo).
+// their light and dark wherever they are lit (libvips is started for it in a child process,
+// see local_equalisation.h). Empty when the raster is not a photo (see is_photo).
 GreyMap photo_local_contrast(const Raster& raster, const Ground& ground, int widest_columns);
+
+// photo_local_contrast of a raster already found to be a photo, without finding it again.
+GreyMap local_contrast_of_photo(const Raster& raster, int widest_columns);
 
 // The photo's tones, 0 dark .. 1 light, at the raster's size: its own lightness half and half
 // with its local contrast (photo_local_contrast's map, of any size, sampled smoothly), so its

@@ -61,6 +61,11 @@ bool read_header(png_structp png, png_infop info, std::int64_t max_pixels, int& 
     bands = 3;
   } else if (type == PNG_COLOR_TYPE_RGB_ALPHA && depth == 8 && !transparent_colour) {
     bands = 4;
+  } else if ((type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) && depth == 8 &&
+             !transparent_colour) {
+    // Its grey repeated in each colour band, as libvips turns grey into sRGB.
+    png_set_gray_to_rgb(png);
+    bands = type == PNG_COLOR_TYPE_GRAY ? 3 : 4;
   } else {
     return false;
   }

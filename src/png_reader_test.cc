@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "box_shrink.h"
+#include "image_reader.h"
 #include "image_writer_for_tests.h"
 
 namespace portrait {
@@ -26,6 +27,20 @@ TestPixels four_colours(int bands) {
   return pixels;
 }
 
+// Grey pixels (one band, or two with opacity) as sRGB ones, their grey in each colour band;
+// colour pixels as they are.
+TestPixels as_colour(const TestPixels& pixels) {
+  if (pixels.bands > 2) return pixels;
+  TestPixels colour = pixels;
+  colour.bands = pixels.bands + 2;
+  colour.samples.clear();
+  for (std::size_t i = 0; i < pixels.samples.size(); i += pixels.bands) {
+    colour.samples.insert(colour.samples.end(), 3, pixels.samples[i]);
+    if (pixels.bands == 2) colour.samples.push_back(pixels.samples[i + 1]);
+  }
+  return colour;
+}
+
 // The pixels averaged in boxes of `factor`, as the reader must give them.
 Image shrunk(const TestPixels& pixels, int factor) {
   BoxShrink shrink(pixels.width, pixels.height, pixels.bands, factor);
@@ -40,7 +55,15 @@ TEST(PngReader, ReadsThePlainKindsAndLeavesTheOthers) {
   TestPixels grey;
   grey.width = 4;
   grey.height = 3;
-  grey.samples.assign(12, 90);
+  grey.samples = {0, 90, 91, 255, 17, 90, 200, 201, 3, 4, 128, 129};
+  TestPixels grey_alpha = grey, deep_grey = grey;
+  grey_alpha.bands = 2;
+  grey_alpha.samples.clear();
+  for (std::size_t i = 0; i < grey.samples.size(); ++i) {
+    grey_alpha.samples.insert(grey_alpha.samples.end(),
+                              {grey.samples[i], static_cast<std::uint8_t>(i * 23)});
+  }
+  deep_grey.sixteen_bits = true;
   TestPixels deep = four_colours(3), profiled = four_colours(3);
   deep.sixteen_bits = true;
   profiled.profile = "p3";
@@ -54,7 +77,9 @@ TEST(PngReader, ReadsThePlainKindsAndLeavesTheOthers) {
       {"RGBA", four_colours(4), ".png", true},
       {"palette with transparency", four_colours(4), ".png[palette,dither=0]", true},
       {"2-bit palette", four_colours(3), ".png[palette,bitdepth=2,dither=0]", true},
-      {"grey", grey, ".png", false},
+      {"grey", grey, ".png", true},
+      {"grey with opacity", grey_alpha, ".png", true},
+      {"grey of 16 bits", deep_grey, ".png", false},
       {"16-bit", deep, ".png", false},
       {"interlaced", four_colours(3), ".png[interlace]", false},
       {"colour profile", profiled, ".png", false},
@@ -69,12 +94,50 @@ TEST(PngReader, ReadsThePlainKindsAndLeavesTheOthers) {
           });
       ASSERT_EQ(read.has_value(), c.plain) << c.name;
       if (!read) continue;
-      const Image expected = shrunk(c.pixels, factor);
+      const Image expected = shrunk(as_colour(c.pixels), factor);
       EXPECT_EQ(read->width, expected.width) << c.name;
       EXPECT_EQ(read->height, expected.height) << c.name;
       EXPECT_EQ(read->rgb, expected.rgb) << c.name << " by " << factor;
       EXPECT_EQ(read->alpha, expected.alpha) << c.name << " by " << factor;
       EXPECT_EQ(read->luminance, expected.luminance) << c.name << " by " << factor;
+    }
+  }
+}
+
+// What the plain reader gives is what libvips gives for the same pixels, read through the
+// builder's libvips path for the interlaced PNG of them (which the plain reader leaves).
+TEST(PngReader, ReadsAsTheLibvipsPathReadsTheSamePixels) {
+  TestPixels grey;
+  grey.width = 16;
+  grey.height = 12;
+  grey.bands = 1;
+  for (int i = 0; i < 16 * 12; ++i) grey.samples.push_back(static_cast<std::uint8_t>(i * 37 % 256));
+  TestPixels grey_alpha = grey;
+  grey_alpha.bands = 2;
+  grey_alpha.samples.clear();
+  for (std::size_t i = 0; i < grey.samples.size(); ++i) {
+    grey_alpha.samples.insert(grey_alpha.samples.end(),
+                              {grey.samples[i], static_cast<std::uint8_t>(255 - i % 200)});
+  }
+  const struct {
+    const char* name;
+    TestPixels pixels;
+  } cases[] = {{"RGB", four_colours(3)}, {"grey", grey}, {"grey with opacity", grey_alpha}};
+  for (const auto& c : cases) {
+    ASSERT_FALSE(read_plain_png(encode_image(c.pixels, ".png[interlace]"), 1 << 20, [](int, int) {
+      return 1;
+    })) << c.name;
+    for (int factor : {1, 3}) {
+      ReadOptions options;
+      options.width = (c.pixels.width + factor - 1) / factor;
+      const Image plain = read_image(encode_image(c.pixels, ".png"), "plain.png", options);
+      const Image by_libvips =
+          read_image(encode_image(c.pixels, ".png[interlace]"), "interlaced.png", options);
+      EXPECT_EQ(plain.width, by_libvips.width) << c.name;
+      EXPECT_EQ(plain.height, by_libvips.height) << c.name;
+      EXPECT_EQ(plain.rgb, by_libvips.rgb) << c.name << " by " << factor;
+      EXPECT_EQ(plain.alpha, by_libvips.alpha) << c.name << " by " << factor;
+      EXPECT_EQ(plain.luminance, by_libvips.luminance) << c.name << " by " << factor;
     }
   }
 }

@@ -16,6 +16,7 @@ namespace {
 
 VipsLibrary library;
 std::string failure;
+bool started_here = false;
 
 // Drops libvips' and its libraries' warnings: what went wrong reaches the user as one line,
 // from the error that follows. Criticals, which mean a fault in a library, still go to stderr.
@@ -25,7 +26,24 @@ void quiet_log(const gchar* domain, GLogLevelFlags level, const gchar* message, 
   }
 }
 
+// Opens the libraries libvips names as its own, the last named first, each looking its symbols
+// up among its own libraries alone: opened with libvips, each would look them up among all of
+// libvips' hundred, most of them ahead of its own, which costs the loader near half of
+// libvips' start. What cannot be opened is left for libvips' own opening to report.
+void open_needed_libraries() {
+  const std::string names = PORTRAIT_VIPS_NEEDED;
+  std::size_t end = names.find_last_not_of(' ');
+  while (end != std::string::npos) {
+    const std::size_t space = names.find_last_of(' ', end);
+    const std::size_t begin = space == std::string::npos ? 0 : space + 1;
+    dlopen(names.substr(begin, end + 1 - begin).c_str(), RTLD_LAZY | RTLD_LOCAL);
+    end = space == std::string::npos ? space : names.find_last_not_of(' ', space);
+  }
+  dlerror();
+}
+
 void load() {
+  open_needed_libraries();
   // Bound lazily: of its libraries' functions, a run calls few.
   void* handle = dlopen(PORTRAIT_VIPS_LIBRARY, RTLD_LAZY | RTLD_GLOBAL);
   if (!handle) {
@@ -69,6 +87,7 @@ void load() {
   // The decoding child pulls the pixels through on its own thread: caches sized for a worker
   // per core would only hold memory (a few MB for a large JPEG).
   library.vips_concurrency_set(1);
+  started_here = true;
 }
 
 // Loads the HEIF/AVIF module, whose loader vips_init did not see, and leaves it open.
@@ -87,6 +106,8 @@ const VipsLibrary& vips_library() {
   if (!failure.empty()) throw PortraitError(failure);
   return library;
 }
+
+bool vips_library_started() { return started_here; }
 
 const VipsLibrary& vips_library_with_heif() {
   const VipsLibrary& started = vips_library();

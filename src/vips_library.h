@@ -18,6 +18,9 @@ struct VipsLibrary {
 // install when it cannot be.
 const VipsLibrary& vips_library();
 
+// Whether libvips has been loaded and started in this process.
+bool vips_library_started();
+
 // libvips with its HEIF/AVIF loader, a module that brings libheif and its codecs in: loaded on
 // the first call, for bytes that may be HEIF or AVIF, and not for other images. Without the
 // module (a libvips built without libheif) the format is not offered.

@@ -406,15 +406,19 @@ TestPixels dark_square() {
   return square;
 }
 
-// libvips is started only for images that need it (not for a plain 8-bit PNG, which libpng
-// reads, nor a plain JPEG, which libjpeg reads), and its HEIF/AVIF module, which brings libheif
-// and its codecs, only for images that may be HEIF or AVIF.
+// libvips is started only for images that need it (not for a plain 8-bit PNG, colour or grey, which
+// libpng reads, nor a plain JPEG, which libjpeg reads), and its HEIF/AVIF module, which brings
+// libheif and its codecs, only for images that may be HEIF or AVIF.
 TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
   const sp::Scratch scratch("vips");
   const std::string dir = scratch.path();
   TestPixels square = dark_square();
-  TestPixels square16 = square, profiled = square;
+  TestPixels square16 = square, profiled = square, grey = square;
   square16.sixteen_bits = true;
+  grey.bands = 1;
+  grey.samples.clear();
+  for (std::size_t i = 0; i < square.samples.size(); i += 3)
+    grey.samples.push_back(square.samples[i]);
   profiled.profile = "p3";
   const struct {
     const char* name;
@@ -424,6 +428,7 @@ TEST(Command, StartsLibvipsOnlyForTheImagesThatNeedIt) {
       {"hourglass.txt", read_file(kPicture), false, false},
       {"square.png", encode_image(square, ".png"), false, false},
       {"square-16-bit.png", encode_image(square16, ".png"), true, false},
+      {"square-grey.png", encode_image(grey, ".png"), false, false},
       {"square.jpg", encode_image(square, ".jpg"), false, false},
       {"square-with-a-profile.jpg", encode_image(profiled, ".jpg"), true, false},
       {"square.avif", encode_image(square, ".avif"), true, true},
@@ -1694,36 +1699,62 @@ TEST(Command, AWordmarksProgramReadsAsItsWord) {
 namespace portrait {
 namespace {
 
-// A photo's local contrast is libvips', found in the child that decodes it: a plain PNG photo,
-// which libpng decodes, starts libvips in that child alone, never in the builder itself (the
-// process that loaded the C library at its start; a forked child inherits it unlogged).
-TEST(Photos, GetTheirLocalContrastFromLibvipsInTheDecodingChild) {
+// A photo's local contrast is libvips', found outside the builder with libvips started once: a
+// plain PNG photo, which libpng decodes without libvips, gets it from a child of its own, and a
+// 16-bit one, which libvips decodes, from the child that decoded it, where libvips is started
+// already. Either way the builder itself (the process that loaded the C library at its start; a
+// forked child inherits it unlogged) never loads libvips, and the two, of the same pixels, make
+// the same program.
+TEST(Photos, GetTheirLocalContrastFromLibvipsStartedOnceOutsideTheBuilder) {
   sp::Scratch dir("photo-contrast-loads");
   const int width = 240, height = 180;
   auto grain = [](int x, int y) { return camera_grain(x, y, 10); };
   // A lit wall darkening to the right, a dark door in its middle, with a camera's grain.
-  write_file_atomically(
-      dir.file("photo.png"), rgba_png(width, height, [&](int x, int y) {
-        const bool door = x > 90 && x < 150 && y > 40;
-        const int level = (door ? 40 : 230 - 80 * x / width) + grain(x, y);
-        const int v = std::max(0, std::min(255, level));
-        return std::array<int, 4>{v, std::max(0, std::min(255, v + grain(y, x) / 2)), v, 255};
-      }));
-  const std::map<std::string, std::string> processes =
-      objects_loaded_by_each_process(dir.path(), {dir.file("photo.png"), "-o", dir.file("p.cpp")});
-  int builders = 0, with_libvips = 0;
-  for (const auto& process : processes) {
-    const std::string& loaded = process.second;
-    const bool builder = loaded.find("file=libc.so.6") != std::string::npos;
-    const bool libvips = loaded.find("file=libvips.so") != std::string::npos;
-    builders += builder;
-    with_libvips += libvips;
-    EXPECT_FALSE(builder && libvips) << "the builder loaded libvips: " << loaded;
+  TestPixels photo;
+  photo.width = width;
+  photo.height = height;
+  photo.bands = 3;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool door = x > 90 && x < 150 && y > 40;
+      const int level = (door ? 40 : 230 - 80 * x / width) + grain(x, y);
+      const int v = std::max(0, std::min(255, level));
+      const int green = std::max(0, std::min(255, v + grain(y, x) / 2));
+      photo.samples.insert(photo.samples.end(),
+                           {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(green),
+                            static_cast<std::uint8_t>(v)});
+    }
   }
-  EXPECT_EQ(builders, 1);
-  EXPECT_EQ(with_libvips, 1) << "the decoding child did not find the photo's local contrast";
-  const Outcome verbose = portrait({dir.file("photo.png"), "--verbose", "-o", dir.file("p.cpp")});
-  ASSERT_EQ(verbose.exit_status, 0) << verbose.err;
+  TestPixels photo16 = photo;
+  photo16.sixteen_bits = true;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"photo.png", encode_image(photo, ".png")},
+               {"photo-16-bit.png", encode_image(photo16, ".png")}};
+  std::string first_program;
+  for (const auto& c : cases) {
+    write_file_atomically(dir.file(c.name), c.bytes);
+    const std::map<std::string, std::string> processes =
+        objects_loaded_by_each_process(dir.path(), {dir.file(c.name), "-o", dir.file("p.cpp")});
+    int builders = 0, with_libvips = 0;
+    for (const auto& process : processes) {
+      const std::string& loaded = process.second;
+      const bool builder = loaded.find("file=libc.so.6") != std::string::npos;
+      const bool libvips = loaded.find("file=libvips.so") != std::string::npos;
+      builders += builder;
+      with_libvips += libvips;
+      EXPECT_FALSE(builder && libvips) << c.name << ": the builder loaded libvips: " << loaded;
+    }
+    EXPECT_EQ(builders, 1) << c.name;
+    EXPECT_EQ(with_libvips, 1) << c.name << ": libvips was not started once for the photo";
+    const Outcome verbose =
+        portrait({dir.file(c.name), "--verbose", "--time", "2", "-o", dir.file("p.cpp")});
+    ASSERT_EQ(verbose.exit_status, 0) << c.name << ": " << verbose.err;
+    const std::string program = read_file(dir.file("p.cpp"));
+    if (first_program.empty()) first_program = program;
+    EXPECT_EQ(program, first_program) << c.name << " drew the photo otherwise";
+  }
 }
 
 // The likeness sees a light shape a figure encloses as a viewer does.
