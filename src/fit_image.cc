@@ -338,7 +338,15 @@ class ImageFit {
   // other ways of holding fill them in, and are not weighed against it.
   FittedImage more_alike_within_preferred(FittedImage drawn, int least) {
     const int preferred = std::min(kPreferredColumns, limit_);
-    if (narrowest_holding(Holding::kPlate, 0, std::max(least, plate_from()), preferred) &&
+    const int from = std::max(least, plate_from());
+    // A plate planned no more alike than the drawing printed is not laid out.
+    const Picture* planned =
+        from <= preferred ? draw_within_bounds(Holding::kPlate, from, 0) : nullptr;
+    if (!planned || likeness(drawings_.likeness_target(), *planned, options_.cells.cell_aspect,
+                             &likeness_cache_) <= drawn.likeness + kLikenessMargin) {
+      return drawn;
+    }
+    if (narrowest_holding(Holding::kPlate, 0, from, preferred) &&
         fitted_.likeness > drawn.likeness + kLikenessMargin) {
       fitted_.narrowest_columns = 0;  // its width is the narrowest a plate holds at
       fitted_.narrowest_likeness = 0;
