@@ -141,25 +141,6 @@ class Drawings {
   // Whether the image is a photo, drawn by its tones (see photo.h).
   bool photo() const { return photo_; }
 
-  // Whether the figure's tones drawn blank are all lighter than those drawn as ink (on a dark
-  // ground, darker): what it draws blank is its light, not a mark drawn blank to be seen.
-  bool blanks_only_its_light() const {
-    if (photo_ || by_lightness() || figure_.kinds.size() != figure_.tones.size()) return false;
-    const bool dark_ground =
-        figure_.ground.found && !figure_.ground.transparent && figure_.ground.colour.l < 50;
-    bool any_blank = false;
-    for (std::size_t b = 0; b < figure_.tones.size(); ++b) {
-      if (figure_.kinds[b] != Cell::kBlank) continue;
-      any_blank = true;
-      for (std::size_t i = 0; i < figure_.tones.size(); ++i) {
-        if (figure_.kinds[i] == Cell::kBlank) continue;
-        const float blank = figure_.tones[b].colour.l, ink = figure_.tones[i].colour.l;
-        if (dark_ground ? blank >= ink : blank <= ink) return false;
-      }
-    }
-    return any_blank;
-  }
-
   // The fewest columns that draw the figure's letters tall enough to read (see letters.h); 0
   // when it has none, or is drawn by lightness.
   int letter_columns() const { return by_lightness() ? 0 : figure_.letter_columns; }
@@ -353,36 +334,28 @@ class ImageFit {
   // The picture as drawn, which needed more than the preferred width, or the narrowest plate
   // within the preferred width when it prints more alike by more than kLikenessMargin: a figure
   // with little ground (a window of text, a striped swatch) drawn wide is often less like itself
-  // than cut out of a plate narrow. A plate keeps the figure's blank details, in negative. Its
-  // enclosed areas filled with code are weighed too where what the figure draws blank is only
-  // its light (a lens' shine), not a darker mark drawn blank to be seen (a house on a folder),
-  // which filling would erase; thickened strokes close its gaps, and are not weighed.
+  // than cut out of a plate narrow. A plate keeps the figure's blank details, in negative; the
+  // other ways of holding fill them in, and are not weighed against it.
   FittedImage more_alike_within_preferred(FittedImage drawn, int least) {
     const int preferred = std::min(kPreferredColumns, limit_);
-    FittedImage best = drawn;
-    const auto weigh = [&](Holding holding, int from) {
-      // A picture planned no more alike than the best printed is not laid out.
-      const Picture* planned =
-          from <= preferred ? draw_within_bounds(holding, preferred, 0) : nullptr;
-      if (!planned || likeness(drawings_.likeness_target(), *planned, options_.cells.cell_aspect,
-                               &likeness_cache_) <= best.likeness + kLikenessMargin) {
-        return;
-      }
-      if (narrowest_holding(holding, 0, from, preferred) &&
-          fitted_.likeness > best.likeness + kLikenessMargin) {
-        best = fitted_;
-      }
-    };
-    if (drawings_.blanks_only_its_light()) weigh(Holding::kInteriorsFilled, least);
-    weigh(Holding::kPlate, std::max(least, plate_from()));
-    if (best.holding != Holding::kAsDrawn) {
-      best.narrowest_columns = 0;  // its width is the narrowest its way holds at
-      best.narrowest_likeness = 0;
-      best.drawn_columns = drawn.columns;
-      best.drawn_likeness = drawn.likeness;
+    const int from = std::max(least, plate_from());
+    // A plate planned no more alike than the drawing printed is not laid out.
+    const Picture* planned =
+        from <= preferred ? draw_within_bounds(Holding::kPlate, from, 0) : nullptr;
+    if (!planned || likeness(drawings_.likeness_target(), *planned, options_.cells.cell_aspect,
+                             &likeness_cache_) <= drawn.likeness + kLikenessMargin) {
+      return drawn;
     }
-    fitted_ = best;
-    return best;
+    if (narrowest_holding(Holding::kPlate, 0, from, preferred) &&
+        fitted_.likeness > drawn.likeness + kLikenessMargin) {
+      fitted_.narrowest_columns = 0;  // its width is the narrowest a plate holds at
+      fitted_.narrowest_likeness = 0;
+      fitted_.drawn_columns = drawn.columns;
+      fitted_.drawn_likeness = drawn.likeness;
+      return fitted_;
+    }
+    fitted_ = drawn;
+    return drawn;
   }
 
   static constexpr Holding kWaysOfHolding[] = {Holding::kAsDrawn, Holding::kThickened,
