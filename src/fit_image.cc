@@ -37,6 +37,14 @@ bool chosen_by_likeness(const FittedImage& fitted) {
 
 std::string describe_holding(const FittedImage& fitted, const std::string& path) {
   const std::string at = " (" + width_in_words(fitted) + ")";
+  if (fitted.holding != Holding::kAsDrawn && fitted.drawn_columns > 0) {
+    char why[128];
+    std::snprintf(why, sizeof why,
+                  ", more alike than as drawn (%d columns, likeness %.2f; as drawn it took %d "
+                  "columns, %.2f)",
+                  fitted.columns, fitted.likeness, fitted.drawn_columns, fitted.drawn_likeness);
+    return path + ": " + holding_in_words(fitted.holding) + why;
+  }
   switch (fitted.holding) {
     case Holding::kAsDrawn:
       break;
@@ -324,7 +332,9 @@ class ImageFit {
     for (int bound : width_bounds()) {
       for (double bias : code_biases()) {
         if (narrowest_holding(Holding::kAsDrawn, bias, least, bound)) {
-          return most_alike(Holding::kAsDrawn, bias);
+          FittedImage drawn = most_alike(Holding::kAsDrawn, bias);
+          if (bound <= kPreferredColumns) return drawn;
+          return more_alike_within_preferred(std::move(drawn), least);
         }
       }
     }
@@ -342,6 +352,33 @@ class ImageFit {
   }
 
  private:
+  // The picture as drawn, which needed more than the preferred width, or the narrowest plate
+  // within the preferred width when it prints more alike by more than kLikenessMargin: a figure
+  // with little ground (a window of text, a striped swatch) drawn wide is often less like itself
+  // than cut out of a plate narrow. A plate keeps the figure's blank details, in negative; the
+  // other ways of holding fill them in, and are not weighed against it.
+  FittedImage more_alike_within_preferred(FittedImage drawn, int least) {
+    const int preferred = std::min(kPreferredColumns, limit_);
+    const int from = std::max(least, plate_from());
+    // A plate planned no more alike than the drawing printed is not laid out.
+    const Picture* planned =
+        from <= preferred ? draw_within_bounds(Holding::kPlate, from, 0) : nullptr;
+    if (!planned || likeness(drawings_.likeness_target(), *planned, options_.cells.cell_aspect,
+                             &likeness_cache_) <= drawn.likeness + kLikenessMargin) {
+      return drawn;
+    }
+    if (narrowest_holding(Holding::kPlate, 0, from, preferred) &&
+        fitted_.likeness > drawn.likeness + kLikenessMargin) {
+      fitted_.narrowest_columns = 0;  // its width is the narrowest a plate holds at
+      fitted_.narrowest_likeness = 0;
+      fitted_.drawn_columns = drawn.columns;
+      fitted_.drawn_likeness = drawn.likeness;
+      return fitted_;
+    }
+    fitted_ = drawn;
+    return drawn;
+  }
+
   static constexpr Holding kWaysOfHolding[] = {Holding::kAsDrawn, Holding::kThickened,
                                                Holding::kThickenedTwice, Holding::kInteriorsFilled,
                                                Holding::kPlate};

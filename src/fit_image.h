@@ -33,6 +33,10 @@ struct FittedImage {
   double likeness = 0;        // how much the picture looks like the image, 0..1 (see likeness.h)
   int narrowest_columns = 0;  // the narrowest width that held, when the width was searched
   double narrowest_likeness = 0;  // and its picture's likeness
+  // When another way of holding was chosen for looking more alike: the width as drawn took,
+  // and its likeness; 0 otherwise.
+  int drawn_columns = 0;
+  double drawn_likeness = 0;
   LaidOutProgram program;
 };
 

@@ -8,9 +8,11 @@ namespace portrait {
 
 std::vector<int> widths_to_score(int narrowest, int limit) {
   std::vector<int> widths;
+  const int near = std::max(narrowest + 1, static_cast<int>(std::lround(narrowest * kNearStep)));
   for (int columns = narrowest; columns < limit;) {
     columns =
         std::min(limit, std::max(columns + 1, static_cast<int>(std::lround(columns * kWidthStep))));
+    if (widths.empty() && near < columns) widths.push_back(near);
     widths.push_back(columns);
   }
   return widths;
@@ -27,15 +29,21 @@ WidthChoice choose_width(int narrowest, int limit, const WidthSteps& steps) {
   std::vector<std::pair<int, double>> candidates;  // width and likeness, narrowest first
   double best = first.likeness;
   int without_gain = 0;
-  for (int columns : widths_to_score(narrowest, limit)) {
+  const std::vector<int> widths = widths_to_score(narrowest, limit);
+  const int first_step =
+      std::max(narrowest + 1, static_cast<int>(std::lround(narrowest * kWidthStep)));
+  for (int columns : widths) {
     const WidthScore wider = steps.score(columns);
     if (wider.state == WidthState::kTooLarge) break;
     choice.scored.push_back(columns);
+    if (wider.state == WidthState::kScored) candidates.emplace_back(columns, wider.likeness);
+    // The near width, before the first step, neither counts against the search nor sets the
+    // gain the wider ones must make.
+    const bool near =
+        widths.size() > 1 && columns == widths[0] && widths[1] == std::min(limit, first_step);
+    if (near) continue;
     const bool gained = wider.state == WidthState::kScored && wider.likeness >= best + kLeastGain;
-    if (wider.state == WidthState::kScored) {
-      candidates.emplace_back(columns, wider.likeness);
-      best = std::max(best, wider.likeness);
-    }
+    if (wider.state == WidthState::kScored) best = std::max(best, wider.likeness);
     without_gain = gained ? 0 : without_gain + 1;
     if (without_gain >= kWidthsWithoutGain) break;
   }

@@ -12,6 +12,10 @@ constexpr double kLikenessMargin = 0.03;
 // How much each width scored is wider than the last: the likeness changes slowly with width,
 // and each width scored costs a draw, the wider the dearer.
 constexpr double kWidthStep = 1.25;
+// The first width scored after the narrowest is only this much wider (a column at least): the
+// narrowest's picture can be unlucky, a thin part a row short where its cells fall, that a few
+// columns more draw whole.
+constexpr double kNearStep = 1.04;
 // A width gains when it is more alike than every narrower one by at least this; the search goes
 // no wider once this many widths in a row have not gained.
 constexpr double kLeastGain = 0.01;
@@ -44,8 +48,9 @@ struct WidthChoice {
   std::vector<int> scored;        // the widths scored, narrowest first
 };
 
-// The widths scored after the narrowest that holds the program, up to `limit`: each kWidthStep
-// times the last (at least a column wider), and the limit last.
+// The widths scored after the narrowest that holds the program, up to `limit`: one kNearStep
+// times the narrowest, then each kWidthStep times the last from the narrowest (at least a column
+// wider), and the limit last.
 std::vector<int> widths_to_score(int narrowest, int limit);
 
 // Among the narrowest width that holds the program and the wider ones up to `limit` that
@@ -53,8 +58,8 @@ std::vector<int> widths_to_score(int narrowest, int limit);
 // of them, that `takes` the program: when the one chosen does not, it is passed over and the
 // choice made again among the rest; the narrowest itself is known to hold and is never laid
 // out again. A narrowest width within the margin of a perfect likeness is kept without scoring
-// any wider; the search stops after kWidthsWithoutGain widths in a row that do not gain, and at
-// the first too large to search.
+// any wider; the search stops after kWidthsWithoutGain widths in a row that do not gain (the
+// near one, kNearStep wider, not counted), and at the first too large to search.
 WidthChoice choose_width(int narrowest, int limit, const WidthSteps& steps);
 
 }  // namespace portrait

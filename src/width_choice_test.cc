@@ -10,9 +10,9 @@
 namespace portrait {
 namespace {
 
-TEST(WidthChoice, ScoresWidthsEachAQuarterWiderUpToTheLimit) {
-  EXPECT_EQ(widths_to_score(64, 160), (std::vector<int>{80, 100, 125, 156, 160}));
-  EXPECT_EQ(widths_to_score(150, 160), (std::vector<int>{160}));
+TEST(WidthChoice, ScoresANearWidthThenWidthsEachAQuarterWiderUpToTheLimit) {
+  EXPECT_EQ(widths_to_score(64, 160), (std::vector<int>{67, 80, 100, 125, 156, 160}));
+  EXPECT_EQ(widths_to_score(150, 160), (std::vector<int>{156, 160}));
   EXPECT_EQ(widths_to_score(2, 5), (std::vector<int>{3, 4, 5}));  // a column wider at least
   EXPECT_TRUE(widths_to_score(160, 160).empty());
   EXPECT_TRUE(widths_to_score(90, 80).empty());
@@ -38,7 +38,7 @@ TEST(WidthChoice, ChoosesTheNarrowestNearlyAsAlikeAsTheBest) {
        {{64, {WidthState::kScored, 0.80}}},
        {},
        64,
-       {64, 80, 100}},
+       {64, 67, 80, 100}},
       {"widens a thin line that wider widths draw better",
        64,
        160,
@@ -49,7 +49,7 @@ TEST(WidthChoice, ChoosesTheNarrowestNearlyAsAlikeAsTheBest) {
         {156, {WidthState::kScored, 0.73}}},
        {},
        100,
-       {64, 80, 100, 125, 156, 160}},
+       {64, 67, 80, 100, 125, 156, 160}},
       {"scores nothing wider for a likeness no width can better",
        64,
        160,
@@ -66,21 +66,21 @@ TEST(WidthChoice, ChoosesTheNarrowestNearlyAsAlikeAsTheBest) {
         {160, {WidthState::kScored, 0.72}}},
        {},
        160,
-       {96, 120, 150, 160}},
+       {96, 100, 120, 150, 160}},
       {"stops at a width too large to search",
        64,
        160,
        {{64, {WidthState::kScored, 0.50}}, {80, {WidthState::kScored, 0.70}}, {100, too_large}},
        {},
        80,
-       {64, 80}},
+       {64, 67, 80}},
       {"passes over widths with too few code cells",
        64,
        160,
        {{64, {WidthState::kScored, 0.50}}, {80, too_few}, {100, {WidthState::kScored, 0.70}}},
        {},
        100,
-       {64, 80, 100, 125, 156}},
+       {64, 67, 80, 100, 125, 156}},
       {"takes the next most alike where the chosen does not hold",
        64,
        160,
@@ -90,14 +90,14 @@ TEST(WidthChoice, ChoosesTheNarrowestNearlyAsAlikeAsTheBest) {
         {125, {WidthState::kScored, 0.62}}},
        {80},
        100,
-       {64, 80, 100, 125, 156}},
+       {64, 67, 80, 100, 125, 156}},
       {"keeps the narrowest where no wider one holds",
        64,
        160,
        {{64, {WidthState::kScored, 0.50}}, {80, {WidthState::kScored, 0.70}}},
        {80, 100, 125, 156, 160},
        64,
-       {64, 80, 100, 125}},
+       {64, 67, 80, 100, 125}},
       {"goes no wider than the limit",
        64,
        90,
@@ -106,7 +106,16 @@ TEST(WidthChoice, ChoosesTheNarrowestNearlyAsAlikeAsTheBest) {
         {90, {WidthState::kScored, 0.70}}},
        {},
        90,
-       {64, 80, 90}},
+       {64, 67, 80, 90}},
+      {"takes a width a few columns wider where the narrowest is unlucky",
+       115,
+       160,
+       {{115, {WidthState::kScored, 0.80}},
+        {120, {WidthState::kScored, 0.86}},
+        {144, {WidthState::kScored, 0.85}}},
+       {},
+       120,
+       {115, 120, 144, 160}},
   };
   for (const Case& c : cases) {
     std::vector<int> scored, laid_out;

@@ -2039,3 +2039,58 @@ TEST(Command, KeepsEveryLiteralWithinWhatACompilerAccepts) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// A figure that as drawn needs more than the preferred 80 columns is weighed against its plate
+// within them, and cut out of it only when that prints more alike: stripes a few pixels apart
+// with no ground read as a block, not as rows of code and blank at 120 columns; a folder with
+// a house on it keeps its drawing.
+TEST(Command, CutsOutOfAPlateWhatPrintsMoreAlikeThanDrawnWide) {
+  sp::Scratch dir("command");
+  const std::array<int, 4> clear{0, 0, 0, 0};
+  const struct {
+    const char* name;
+    std::string png;
+    bool plate;
+  } cases[] = {
+      {"stripes.png",
+       rgba_png(128, 128,
+                [&](int, int y) {
+                  return y % 3 == 0 ? std::array<int, 4>{0, 255, 255, 255}
+                                    : std::array<int, 4>{255, 0, 0, 255};
+                }),
+       true},
+      {"folder.png",
+       rgba_png(64, 48,
+                [&](int x, int y) {
+                  if (x < 2 || x >= 62 || y < 4 || y >= 44) return clear;
+                  return x >= 24 && x < 40 && y >= 16 && y < 36
+                             ? std::array<int, 4>{40, 80, 160, 255}
+                             : std::array<int, 4>{150, 190, 230, 255};
+                }),
+       false},
+  };
+  for (const auto& c : cases) {
+    const std::string picture = dir.path() + "/" + c.name, out = picture + ".cpp";
+    write_file_atomically(picture, c.png);
+    const Outcome result = portrait({picture, "-o", out, "--time", "2", "--verbose"});
+    ASSERT_EQ(result.exit_status, 0) << c.name << ": " << result.err;
+    const bool plate =
+        result.err.find("cut out of a plate, more alike than as drawn (") != std::string::npos;
+    EXPECT_EQ(plate, c.plate) << c.name << ": " << result.err;
+    const std::string program = read_file(out);
+    std::size_t widest = 0, begin = 0;
+    for (std::size_t end; (end = program.find('\n', begin)) != std::string::npos; begin = end + 1) {
+      widest = std::max(widest, end - begin);
+    }
+    if (c.plate)
+      EXPECT_LE(widest, 80u) << c.name;
+    else
+      EXPECT_GT(widest, 80u) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace portrait
