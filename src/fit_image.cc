@@ -50,6 +50,9 @@ std::string describe_holding(const FittedImage& fitted, const std::string& path)
              at;
     case Holding::kPlate:
       return path + ": too little figure to hold the program; cut it out of a plate of code" + at;
+    case Holding::kBanded:
+      return path + ": too little figure to hold the program; set it between bands of code, " +
+             "its letters as drawn" + at;
   }
   if (fitted.code_bias > 0) {
     return path + " has too little dark for the program; drew the darker " +
@@ -67,6 +70,12 @@ constexpr double kLettersBeyondTheLimit = 1.25;
 
 // A plate has two columns of margin on either side of the picture.
 constexpr int kPlateMargin = 2;
+
+// Whether a picture made to hold in this way grows by rows until it holds: a plate, or the
+// picture between bands of code.
+bool grows_by_rows(Holding holding) {
+  return holding == Holding::kPlate || holding == Holding::kBanded;
+}
 
 // The most cells a picture the search tries may have: many times what any program needs, and
 // few enough that a failing layout of it costs little. A picture drawn larger than this at a
@@ -146,8 +155,8 @@ class Drawings {
     auto found = drawn_.find(key);
     if (found != drawn_.end()) return found->second;
     Picture picture;
-    if (holding == Holding::kPlate) {
-      picture = plate(columns, code_bias, typical_code_cells_);
+    if (grows_by_rows(holding)) {
+      picture = plate(holding, columns, code_bias, typical_code_cells_);
     } else {
       picture = made_to_hold(holding, columns, code_bias);
       show_the_clock(picture, false);
@@ -179,18 +188,21 @@ class Drawings {
         picture = fill_enclosed_interiors(as_drawn(columns, code_bias));
         break;
       case Holding::kPlate:
+      case Holding::kBanded:
         break;
     }
     return held_.emplace(key, std::move(picture)).first->second;
   }
 
-  // The picture cut out of a plate `columns` wide with at least `code_cells` code cells once
-  // it shows the clock (whose fill takes code from the plate).
-  Picture plate(int columns, double code_bias, std::size_t code_cells) {
-    if (columns <= 2 * kPlateMargin) return Picture{};
-    const Picture figure_drawn = as_drawn(columns - 2 * kPlateMargin, code_bias);
+  // The picture cut out of a plate (or set between bands, `holding`) `columns` wide with at least
+  // `code_cells` code cells once it shows the clock (whose fill takes code from the plate).
+  Picture plate(Holding holding, int columns, double code_bias, std::size_t code_cells) {
+    const int margin = holding == Holding::kBanded ? 0 : kPlateMargin;
+    if (columns <= 2 * margin || columns < 1) return Picture{};
+    const Picture figure_drawn = as_drawn(columns - 2 * margin, code_bias);
     for (std::size_t asked = code_cells;;) {
-      Picture plate = cut_out_of_plate(figure_drawn, columns, asked);
+      Picture plate = holding == Holding::kBanded ? set_between_bands(figure_drawn, columns, asked)
+                                                  : cut_out_of_plate(figure_drawn, columns, asked);
       show_the_clock(plate, true);
       const std::size_t code = count_cells(plate, Cell::kCode);
       if (code >= code_cells) return plate;
@@ -315,6 +327,12 @@ class ImageFit {
         }
       }
     }
+    // A picture with letters tall enough to read keeps them as drawn, between bands of code,
+    // rather than cut out of a plate, which turns them into holes with specks.
+    if (least > 1 && drawings_.letter_columns() > 0 &&
+        narrowest_holding(Holding::kBanded, 0, std::max(least, plate_from()), limit_)) {
+      return fitted_;
+    }
     if (narrowest_holding(Holding::kPlate, 0, std::max(least, plate_from()), limit_))
       return fitted_;
     refuse();
@@ -355,7 +373,7 @@ class ImageFit {
     Picture picture = drawings_.at(attempt.holding, attempt.columns, attempt.code_bias);
     if (count_cells(picture, Cell::kCode) < least_) return false;
     // A width whose layout must run out of code cells is not laid out (see layout_bound.h).
-    if (attempt.holding != Holding::kPlate &&
+    if (!grows_by_rows(attempt.holding) &&
         count_cells(picture, Cell::kCode) < layout_code_cells_needed(picture, least_text_)) {
       return false;
     }
@@ -366,8 +384,8 @@ class ImageFit {
         break;
       } catch (const PictureTooSmall& error) {
         failure_ = error.what();
-        if (attempt.holding == Holding::kPlate && growth < 8) {
-          picture = drawings_.plate(attempt.columns, attempt.code_bias,
+        if (grows_by_rows(attempt.holding) && growth < 8) {
+          picture = drawings_.plate(attempt.holding, attempt.columns, attempt.code_bias,
                                     count_cells(picture, Cell::kCode) + error.short_by +
                                         static_cast<std::size_t>(attempt.columns));
           continue;
@@ -461,18 +479,17 @@ class ImageFit {
   bool narrowest_holding(Holding holding, double bias, int low, int high) {
     for (int columns = low; columns <= high; ++columns) {
       // A plate grows by rows until it has code cells enough.
-      const long most = holding == Holding::kPlate ? 0 : drawings_.most_cells(columns);
+      const long most = grows_by_rows(holding) ? 0 : drawings_.most_cells(columns);
       if (most > 0 && static_cast<std::size_t>(most) < least_text_) continue;
       if (!tried_.insert(std::make_tuple(static_cast<int>(holding), bias, columns)).second)
         continue;
-      if (holding != Holding::kPlate &&
-          too_few_code_cells_before_the_clock(holding, columns, bias)) {
+      if (!grows_by_rows(holding) && too_few_code_cells_before_the_clock(holding, columns, bias)) {
         continue;
       }
       const Picture* drawn = draw_within_bounds(holding, columns, bias);
       if (!drawn) break;
       const Picture& picture = *drawn;
-      if (holding != Holding::kPlate && count_cells(picture, Cell::kCode) < least_for(picture)) {
+      if (!grows_by_rows(holding) && count_cells(picture, Cell::kCode) < least_for(picture)) {
         continue;
       }
       if (drawings_.photo() && holding == Holding::kAsDrawn &&
