@@ -297,7 +297,8 @@ class ImageFit {
   }
 
   // The narrowest picture that holds: as drawn at the preferred width or wider, then each way
-  // that changes its look more, and last the plate. A photo is first drawn by its tones at the
+  // that changes its look more, and last the plate (a picture with letters first between bands
+  // of code). A photo is first drawn by its tones at the
   // narrowest width up to the limit at which it holds with at least half its middle tones fill.
   // No narrower than draws its letters tall enough to read, where the limit allows.
   FittedImage narrowest() {
