@@ -58,6 +58,9 @@ std::string describe_holding(const FittedImage& fitted, const std::string& path)
              at;
     case Holding::kPlate:
       return path + ": too little figure to hold the program; cut it out of a plate of code" + at;
+    case Holding::kBanded:
+      return path + ": too little figure to hold the program; set it between bands of code, " +
+             "its letters as drawn" + at;
   }
   if (fitted.code_bias > 0) {
     return path + " has too little dark for the program; drew the darker " +
@@ -75,6 +78,12 @@ constexpr double kLettersBeyondTheLimit = 1.25;
 
 // A plate has two columns of margin on either side of the picture.
 constexpr int kPlateMargin = 2;
+
+// Whether a picture made to hold in this way grows by rows until it holds: a plate, or the
+// picture between bands of code.
+bool grows_by_rows(Holding holding) {
+  return holding == Holding::kPlate || holding == Holding::kBanded;
+}
 
 // The most cells a picture the search tries may have: many times what any program needs, and
 // few enough that a failing layout of it costs little. A picture drawn larger than this at a
@@ -174,8 +183,8 @@ class Drawings {
     auto found = drawn_.find(key);
     if (found != drawn_.end()) return found->second;
     Picture picture;
-    if (holding == Holding::kPlate) {
-      picture = plate(columns, code_bias, typical_code_cells_);
+    if (grows_by_rows(holding)) {
+      picture = plate(holding, columns, code_bias, typical_code_cells_);
     } else {
       picture = made_to_hold(holding, columns, code_bias);
       show_the_clock(picture, false);
@@ -207,18 +216,21 @@ class Drawings {
         picture = fill_enclosed_interiors(as_drawn(columns, code_bias));
         break;
       case Holding::kPlate:
+      case Holding::kBanded:
         break;
     }
     return held_.emplace(key, std::move(picture)).first->second;
   }
 
-  // The picture cut out of a plate `columns` wide with at least `code_cells` code cells once
-  // it shows the clock (whose fill takes code from the plate).
-  Picture plate(int columns, double code_bias, std::size_t code_cells) {
-    if (columns <= 2 * kPlateMargin) return Picture{};
-    const Picture figure_drawn = as_drawn(columns - 2 * kPlateMargin, code_bias);
+  // The picture cut out of a plate (or set between bands, `holding`) `columns` wide with at least
+  // `code_cells` code cells once it shows the clock (whose fill takes code from the plate).
+  Picture plate(Holding holding, int columns, double code_bias, std::size_t code_cells) {
+    const int margin = holding == Holding::kBanded ? 0 : kPlateMargin;
+    if (columns <= 2 * margin || columns < 1) return Picture{};
+    const Picture figure_drawn = as_drawn(columns - 2 * margin, code_bias);
     for (std::size_t asked = code_cells;;) {
-      Picture plate = cut_out_of_plate(figure_drawn, columns, asked);
+      Picture plate = holding == Holding::kBanded ? set_between_bands(figure_drawn, columns, asked)
+                                                  : cut_out_of_plate(figure_drawn, columns, asked);
       show_the_clock(plate, true);
       const std::size_t code = count_cells(plate, Cell::kCode);
       if (code >= code_cells) return plate;
@@ -314,7 +326,8 @@ class ImageFit {
   }
 
   // The narrowest picture that holds: as drawn at the preferred width or wider, then each way
-  // that changes its look more, and last the plate. A photo is first drawn by its tones at the
+  // that changes its look more, and last the plate (a picture with letters first between bands
+  // of code). A photo is first drawn by its tones at the
   // narrowest width up to the limit at which it holds with at least half its middle tones fill.
   // No narrower than draws its letters tall enough to read, where the limit allows.
   FittedImage narrowest() {
@@ -345,6 +358,12 @@ class ImageFit {
           if (narrowest_holding(holding, bias, least, bound)) return most_alike(holding, bias);
         }
       }
+    }
+    // A picture with letters tall enough to read keeps them as drawn, between bands of code,
+    // rather than cut out of a plate, which turns them into holes with specks.
+    if (least > 1 && drawings_.letter_columns() > 0 &&
+        narrowest_holding(Holding::kBanded, 0, std::max(least, plate_from()), limit_)) {
+      return fitted_;
     }
     if (narrowest_holding(Holding::kPlate, 0, std::max(least, plate_from()), limit_))
       return fitted_;
@@ -414,7 +433,7 @@ class ImageFit {
     const std::size_t code = count_cells(drawn, Cell::kCode);
     if (code < least_) return false;
     // A width whose layout must run out of code cells is not laid out (see layout_bound.h).
-    if (attempt.holding != Holding::kPlate &&
+    if (!grows_by_rows(attempt.holding) &&
         code < layout_code_cells_needed(drawn, least_laid_out_)) {
       return false;
     }
@@ -427,8 +446,8 @@ class ImageFit {
         break;
       } catch (const PictureTooSmall& error) {
         failure_ = error.what();
-        if (attempt.holding == Holding::kPlate && growth < 8) {
-          grown = drawings_.plate(attempt.columns, attempt.code_bias,
+        if (grows_by_rows(attempt.holding) && growth < 8) {
+          grown = drawings_.plate(attempt.holding, attempt.columns, attempt.code_bias,
                                   count_cells(*picture, Cell::kCode) + error.short_by +
                                       static_cast<std::size_t>(attempt.columns));
           picture = &grown;
@@ -547,7 +566,7 @@ class ImageFit {
   bool narrowest_holding(Holding holding, double bias, int low, int high) {
     for (int columns = low; columns <= high; ++columns) {
       // A plate grows by rows until it has code cells enough.
-      const long most = holding == Holding::kPlate ? 0 : drawings_.most_cells(columns);
+      const long most = grows_by_rows(holding) ? 0 : drawings_.most_cells(columns);
       if (most > 0 && static_cast<std::size_t>(most) < least_text_) continue;
       if (!tried_.insert(std::make_tuple(static_cast<int>(holding), bias, columns)).second)
         continue;
@@ -558,15 +577,14 @@ class ImageFit {
         if (most_code >= 0 && static_cast<std::size_t>(most_code) < least_text_) continue;
         counting_code_cells_ = false;
       }
-      if (holding != Holding::kPlate &&
-          too_few_code_cells_before_the_clock(holding, columns, bias)) {
+      if (!grows_by_rows(holding) && too_few_code_cells_before_the_clock(holding, columns, bias)) {
         continue;
       }
       const Picture* drawn = draw_within_bounds(holding, columns, bias);
       if (!drawn) break;
       const Picture& picture = *drawn;
       const std::size_t code = count_cells(picture, Cell::kCode);
-      if (holding != Holding::kPlate && code < least_for(picture)) continue;
+      if (!grows_by_rows(holding) && code < least_for(picture)) continue;
       if (drawings_.photo() && holding == Holding::kAsDrawn &&
           code < photo_code_needed(picture, least_text_)) {
         continue;

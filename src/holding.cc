@@ -17,6 +17,8 @@ const char* holding_in_words(Holding holding) {
       return "enclosed areas filled";
     case Holding::kPlate:
       return "cut out of a plate";
+    case Holding::kBanded:
+      return "set between bands of code";
   }
   return "as drawn";
 }
@@ -105,6 +107,38 @@ Picture cut_out_of_plate(const Picture& picture, int width, std::size_t code_cel
   plate.rows.insert(plate.rows.end(), middle.begin(), middle.end());
   plate.rows.insert(plate.rows.end(), static_cast<std::size_t>(below), solid);
   return plate;
+}
+
+Picture set_between_bands(const Picture& picture, int width, std::size_t code_cells) {
+  const int inner = static_cast<int>(picture_width(picture));
+  const int band_width = std::max(width, inner);
+  const int left = (band_width - inner) / 2;
+  std::vector<std::vector<Cell>> middle;
+  // The blank between the picture and the bands, then the picture's rows.
+  const std::vector<Cell> margin(static_cast<std::size_t>(band_width), Cell::kBlank);
+  middle.assign(kBandGap, margin);
+  for (const auto& row : picture.rows) {
+    std::vector<Cell> out = margin;
+    std::copy(row.begin(), row.end(), out.begin() + left);
+    middle.push_back(std::move(out));
+  }
+  middle.insert(middle.end(), kBandGap, margin);
+  std::size_t code = 0;
+  for (const auto& row : middle)
+    code += static_cast<std::size_t>(std::count(row.begin(), row.end(), Cell::kCode));
+  int above = 1, below = 1;
+  code += 2 * static_cast<std::size_t>(band_width);
+  while (code < code_cells) {
+    (above <= below ? above : below) += 1;
+    code += static_cast<std::size_t>(band_width);
+  }
+  Picture banded;
+  const std::vector<Cell> solid(static_cast<std::size_t>(band_width), Cell::kCode);
+  banded.rows.assign(static_cast<std::size_t>(above), solid);
+  banded.rows.insert(banded.rows.end(), middle.begin(), middle.end());
+  banded.rows.insert(banded.rows.end(), static_cast<std::size_t>(below), solid);
+  trim_picture(banded);
+  return banded;
 }
 
 }  // namespace portrait

@@ -15,6 +15,7 @@ enum class Holding {
   kThickenedTwice,   // its strokes were drawn two cells wider
   kInteriorsFilled,  // blank areas enclosed by the figure were drawn as code
   kPlate,            // it was cut out of a plate of code
+  kBanded,           // it was set, as drawn, between bands of code above and below
 };
 
 // What was done to a picture to make it hold the program, in a few words ("as drawn" for
@@ -33,6 +34,15 @@ Picture fill_enclosed_interiors(const Picture& picture);
 // there is more than a quarter as much fill as code). The plate has a margin of
 // at least one row above and below and grows by rows until it has `code_cells` code cells.
 Picture cut_out_of_plate(const Picture& picture, int width, std::size_t code_cells);
+
+// Blank rows between a picture and its bands of code: letters that touch a band fuse with it.
+constexpr int kBandGap = 2;
+
+// The picture as drawn, centred `width` cells wide between bands of code rows above and below
+// it, kBandGap blank rows apart from it: its letters and strokes are kept as they are, and
+// stand on paper. The bands are at least a row each and grow by rows until the picture has
+// `code_cells` code cells.
+Picture set_between_bands(const Picture& picture, int width, std::size_t code_cells);
 
 }  // namespace portrait
 

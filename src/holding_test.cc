@@ -35,5 +35,25 @@ TEST(Holding, APlateIsTheCutOutWithAMarginThatGrowsUntilItHoldsTheCode) {
             "#######\n#######\n##   ##\n## . ##\n#######\n");
 }
 
+TEST(Holding, BandsOfCodeKeepThePictureAsDrawnAndGrowUntilTheyHoldTheCode) {
+  const Picture figure = picture_of("###\n#.#\n");
+  const struct {
+    std::size_t code_cells;
+    std::string expected;
+  } cases[] = {
+      // Centred 5 wide: the figure as it is, two blank rows from a row of code above and below.
+      {0, "#####\n\n\n ###\n #.#\n\n\n#####\n"},
+      // 21 code cells wanted, 15 there: a row more above, then below, 25.
+      {21, "#####\n#####\n\n\n ###\n #.#\n\n\n#####\n#####\n"},
+  };
+  for (const auto& c : cases) {
+    const Picture banded = set_between_bands(figure, 5, c.code_cells);
+    EXPECT_EQ(drawn(banded), c.expected) << c.code_cells;
+    EXPECT_GE(count_cells(banded, Cell::kCode), c.code_cells);
+  }
+  // A picture wider than asked sets the bands' width.
+  EXPECT_EQ(drawn(set_between_bands(figure, 1, 0)), "###\n\n\n###\n#.#\n\n\n###\n");
+}
+
 }  // namespace
 }  // namespace portrait

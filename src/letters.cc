@@ -69,9 +69,12 @@ double letter_height(const std::vector<Shape>& shapes, int figure_width) {
     }
     const double gap = kLetterGap * seed->height;
     const auto at = std::find(row.begin(), row.end(), seed);
+    // A shape whose middle lies within the row's letters so far is nested in them (an outline
+    // inside an outline, a frame in a frame), not a letter beside them.
     heights.assign(1, seed->height);
     int right = seed->left + seed->width;
     for (auto next = at + 1; next != row.end() && (*next)->left <= right + gap; ++next) {
+      if (2 * (*next)->left + (*next)->width < 2 * right) continue;
       right = std::max(right, (*next)->left + (*next)->width);
       heights.push_back((*next)->height);
     }
@@ -79,6 +82,7 @@ double letter_height(const std::vector<Shape>& shapes, int figure_width) {
     for (auto before = at; before != row.begin();) {
       --before;
       if ((*before)->left + (*before)->width < left - gap) break;
+      if (2 * (*before)->left + (*before)->width > 2 * left) continue;
       left = std::min(left, (*before)->left);
       heights.push_back((*before)->height);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ double height_found(int width, int height, const std::function<bool(int x, int y
 }
 
 // A row of letters is told by its height; what is not a word (too few shapes, solid blocks
-// like a keyboard's keys, print too small a share of the figure) is no row of letters.
+// like a keyboard's keys, shapes nested in one another, print too small a share of the figure)
+// is no row of letters.
 TEST(Letters, TellsARowOfLettersFromOtherShapes) {
   const int scale = 4;
   const struct {
@@ -45,6 +47,16 @@ TEST(Letters, TellsARowOfLettersFromOtherShapes) {
        word_height(2 * scale)},
       {"two letters", 240, 40, [](int x, int y) { return in_word("OD", 4, 4, scale, x, y); }, 0},
       {"a row of solid keys", 240, 40, [](int x, int y) { return y >= 4 && y < 32 && x % 40 < 30; },
+       0},
+      {"frames nested in frames", 240, 120,
+       [](int x, int y) {
+         // Three square rings, each inside the last, as a terminal's window and screen are.
+         for (int inset : {4, 10, 16}) {
+           const int near = std::min({x - inset, y - inset, 116 - inset - x, 116 - inset - y});
+           if (near >= 0 && near < 5) return true;
+         }
+         return false;
+       },
        0},
       {"a word a sliver of a wide figure", 1200, 60,
        [](int x, int y) { return in_word("CODE", 4, 4, 1, x, y) || (y > 40 && x % 100 < 3); }, 0},

@@ -2092,5 +2092,61 @@ TEST(Command, CutsOutOfAPlateWhatPrintsMoreAlikeThanDrawnWide) {
   }
 }
 
+// A word of thin letters, too little figure to hold the program, is set as drawn between bands
+// of code above and below, which keep apart from its letters: the letters stay code on blank
+// (a plate made them holes in code) and its program, at one pixel a cell, reads as the word.
+TEST(Command, AThinWordIsSetBetweenBandsOfCodeAndStillReads) {
+  SP_NEED(sp::tools().tesseract, "tesseract");
+  const sp::Scratch dir("banded-words");
+  const struct {
+    const char* word;
+    const char* paint;  // how its letters are painted
+  } cases[] = {
+      {"HOUSE", "fill=\"black\""},
+      {"HOUSE", "fill=\"none\" stroke=\"black\" stroke-width=\"3\""},
+      {"PORTRAIT", "fill=\"#204080\""},
+  };
+  for (const auto& c : cases) {
+    const std::string picture = dir.file("word.svg");
+    const int width = 80 * static_cast<int>(std::string(c.word).size());
+    write_file_atomically(picture, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                                       std::to_string(width) + "\" height=\"100\"><text x=\"" +
+                                       std::to_string(width / 2) +
+                                       "\" y=\"78\" font-family=\"DejaVu Sans\" font-size=\"80\" "
+                                       "text-anchor=\"middle\" " +
+                                       c.paint + ">" + c.word + "</text></svg>\n");
+    const Outcome built = portrait({picture, "--time", "2"});
+    ASSERT_EQ(built.exit_status, 0) << c.word << " " << c.paint << ": " << built.err;
+    EXPECT_NE(built.err.find("set it between bands of code"), std::string::npos)
+        << c.word << " " << c.paint << ": " << built.err;
+    // The bands are whole rows of code: the first and the last line are as wide as the widest,
+    // with no more blanks than the program's text has between two words ("return puts").
+    const std::string& out = built.out;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < out.size();) {
+      const std::size_t end = out.find('\n', at);
+      lines.push_back(out.substr(at, end - at));
+      at = end + 1;
+    }
+    std::size_t widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, line.size());
+    for (const std::string& band : {lines.front(), lines.back()}) {
+      EXPECT_EQ(band.size(), widest) << band;
+      EXPECT_LE(std::count(band.begin(), band.end(), ' '), 2) << band;
+    }
+    for (const int scale : {1, 2}) {
+      write_file_atomically(dir.file("ink.pgm"), ink_of_program(out, scale));
+      Command ocr;
+      ocr.argv = {sp::tools().tesseract, dir.file("ink.pgm"), "stdout", "--psm", "8"};
+      const Outcome read = run(ocr);
+      ASSERT_EQ(read.exit_status, 0) << read.err;
+      EXPECT_NE(read.out.find(c.word), std::string::npos)
+          << c.word << " " << c.paint << " at " << scale << " pixels a cell read as: " << read.out
+          << "\n"
+          << out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace portrait
