@@ -303,7 +303,10 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
   trial.layout.picture_bytes = f_length;
   trial.layout.nudged_cells = l.nudges;
   trial.minimal_picture_bytes = minimal_picture_length(trial.layout.rows);
-  trial.literals = string_literals(trial.layout.rows, l.text);
+  // The search weighs the literals only where the tail is as long as x.
+  if (trial.layout.tail.size() == x_length) {
+    trial.literals = string_literals(trial.layout.rows, l.text);
+  }
   return trial;
 }
 
