@@ -1,6 +1,7 @@
 #include "layout.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "buffer_size.h"
@@ -63,8 +64,9 @@ void place_literal(Layouter& l, const std::string& bytes, int key) {
   l.place_atom("\"", false, true);
 }
 
-// Fills the picture's last code slots once the tail's code is written.
-void finish_tail(Layouter& l) {
+// Fills the picture's last code slots once the tail's code is written; `scanned_from` becomes
+// the first row whose runs it read before the walk's own row, if it read one.
+void finish_tail(Layouter& l, std::size_t& scanned_from) {
   // Count the slots left. The count cannot know which fill the padding's comment will hold, so
   // fill at a row's start outside it turns blank, as it does in the count.
   l.leading_fill_to_code = false;
@@ -85,6 +87,7 @@ void finish_tail(Layouter& l) {
   // can hold its "*/".
   int after_close = 0;
   for (std::size_t r = l.row_count(); r-- > 0;) {
+    scanned_from = std::min(scanned_from, r);
     bool found = false;
     const auto& runs = l.runs(r);
     for (std::size_t i = runs.size(); i-- > 0;) {
@@ -112,26 +115,55 @@ void finish_tail(Layouter& l) {
   l.pad(after_close);
 }
 
-// Lays out everything after the opening for given lengths of x and f; `tail` is the tail's
-// tokens, each marked where it must stand apart.
-LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pieces,
-                         const std::vector<SeparatedToken>& tail, int key, std::size_t x_length,
-                         std::size_t f_length) {
-  Layouter l = after_opening;
-  l.put('"');  // opens x's literal
-  const std::string opening = l.text;
-  l.put_repeated('x', x_length);
-  const std::size_t joint_begin = l.text.size();
-  l.place_atom("\"", false, true);
-  for (const ProgramToken& token : pieces.joint_tokens) {
-    l.place_atom(token.text, false, true);
-  }
-  l.place_atom("\"", false, false);
-  const std::string joint = l.text.substr(joint_begin);
-  l.put_repeated('f', f_length);
+// The tail's walk from one place: what it wrote and changed, or why it failed.
+struct TailWalk {
+  std::optional<LayoutFailure> failure;
+  std::string text;              // the tail, as it appears in the program text
+  std::size_t core = 0;          // its bytes before the padding at its end
+  int nudges = 0;                // cells it nudged
+  std::vector<ChangedRow> rows;  // the rows changed from the walk's first row on
+};
 
-  const std::size_t tail_begin = l.text.size();
-  l.blank_pads = true;
+// The tail's walks already made for one opening and tail, by where they began.
+using TailWalks = std::map<std::string, TailWalk>;
+
+// Everything the tail's walk reads when it begins where `l` stands after the joint `joint`:
+// two trials alike in it lay the tail out alike (the opening and the tail are the search's).
+std::string tail_walk_key(const Layouter& l, const std::string& joint) {
+  std::string key;
+  const auto add = [&key](std::size_t value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  add(l.row);
+  add(l.run);
+  add(static_cast<std::size_t>(l.used));
+  add(static_cast<std::size_t>(l.line_start) | static_cast<std::size_t>(l.in_literal) << 1 |
+      static_cast<std::size_t>(l.in_comment) << 2 | static_cast<std::size_t>(l.in_directive) << 3 |
+      static_cast<std::size_t>(l.separated) << 4 | static_cast<std::size_t>(l.blank_pads) << 5 |
+      static_cast<std::size_t>(l.at_end) << 6 |
+      static_cast<std::size_t>(l.leading_fill_to_code) << 7 |
+      static_cast<std::size_t>(l.literal_fill_to_code) << 8 |
+      static_cast<std::size_t>(l.last_filled_in_literal) << 9);
+  add(l.word_index);
+  for (const ChangedRow& changed : l.changed) {
+    if (changed.index < l.row) continue;
+    add(changed.index);
+    add(changed.runs.size());
+    for (const LayoutRun& run : changed.runs) {
+      add(static_cast<std::size_t>(run.kind));
+      add(static_cast<std::size_t>(run.length));
+    }
+  }
+  add(joint.size());
+  key += joint;
+  return key;
+}
+
+// Lays out the tail from where `l` stands, the opening and joint given, and fills the rest of
+// the picture; `scanned_from` as finish_tail says.
+void walk_tail(Layouter& l, const std::vector<SeparatedToken>& tail, int key,
+               const std::string& opening, const std::string& joint, std::size_t tail_begin,
+               std::size_t& core, std::size_t& scanned_from) {
   l.place_atom("\"", false, true);
   for (const SeparatedToken& token : tail) {
     switch (token.kind) {
@@ -148,11 +180,120 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
     }
   }
   if (l.in_comment) l.leave_comment(0);
-  LayoutTrial trial;
-  trial.tail_core = l.text.size() - tail_begin;
-  finish_tail(l);
+  core = l.text.size() - tail_begin;
+  finish_tail(l, scanned_from);
   l.seek_slot();
   if (!l.at_end) l.fail("the picture has code cells left over", false);
+}
+
+// Walks the tail from where `l` stands, or repeats the walk made before from the same place
+// (`walks`, when given, keeps them).
+std::size_t lay_out_tail(Layouter& l, const std::vector<SeparatedToken>& tail, int key,
+                         const std::string& opening, const std::string& joint, TailWalks* walks) {
+  const std::size_t tail_begin = l.text.size(), first_row = l.row;
+  std::size_t core = 0, scanned_from = l.row_count();
+  if (!walks) {
+    walk_tail(l, tail, key, opening, joint, tail_begin, core, scanned_from);
+    return core;
+  }
+  std::string walk_key = tail_walk_key(l, joint);
+  const auto found = walks->find(walk_key);
+  if (found != walks->end()) {
+    const TailWalk& walk = found->second;
+    if (walk.failure) throw *walk.failure;
+    l.text += walk.text;
+    l.nudges += walk.nudges;
+    l.changed.erase(
+        std::lower_bound(l.changed.begin(), l.changed.end(), first_row,
+                         [](const ChangedRow& c, std::size_t index) { return c.index < index; }),
+        l.changed.end());
+    l.changed.insert(l.changed.end(), walk.rows.begin(), walk.rows.end());
+    return walk.core;
+  }
+  const int nudges_before = l.nudges;
+  TailWalk walk;
+  try {
+    walk_tail(l, tail, key, opening, joint, tail_begin, core, scanned_from);
+  } catch (const LayoutFailure& failure) {
+    // A failure is the walk's own only when it read no row the trial laid out before it.
+    if (scanned_from >= first_row) {
+      walk.failure = failure;
+      walks->emplace(std::move(walk_key), std::move(walk));
+    }
+    throw;
+  }
+  // The closing comment's place depends on rows before the walk's first when it looked there.
+  if (scanned_from < first_row) return core;
+  walk.text = l.text.substr(tail_begin);
+  walk.core = core;
+  walk.nudges = l.nudges - nudges_before;
+  for (const ChangedRow& changed : l.changed) {
+    if (changed.index >= first_row) walk.rows.push_back(changed);
+  }
+  walks->emplace(std::move(walk_key), std::move(walk));
+  return core;
+}
+
+// The walk up to f's bytes for the last length of x tried, and up to the end of f's for the
+// last f laid after it: a trial with the same x goes on from there.
+struct TrialPrefix {
+  std::optional<std::size_t> x_length;
+  Layouter after_joint;
+  std::string opening, joint;
+  std::optional<std::size_t> f_length;
+  Layouter after_f;
+};
+
+// Lays out everything after the opening for given lengths of x and f; `tail` is the tail's
+// tokens, each marked where it must stand apart. `prefix` and `walks`, when given, keep the
+// walks made for the next trials.
+LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pieces,
+                         const std::vector<SeparatedToken>& tail, int key, std::size_t x_length,
+                         std::size_t f_length, TrialPrefix* prefix, TailWalks* walks) {
+  const bool same_x = prefix && prefix->x_length == x_length;
+  Layouter l;
+  std::string opening, joint;
+  if (same_x) {
+    opening = prefix->opening;
+    joint = prefix->joint;
+  } else {
+    l = after_opening;
+    l.put('"');  // opens x's literal
+    opening = l.text;
+    l.put_repeated('x', x_length);
+    const std::size_t joint_begin = l.text.size();
+    l.place_atom("\"", false, true);
+    for (const ProgramToken& token : pieces.joint_tokens) {
+      l.place_atom(token.text, false, true);
+    }
+    l.place_atom("\"", false, false);
+    joint = l.text.substr(joint_begin);
+    if (prefix) {
+      prefix->x_length = x_length;
+      prefix->after_joint = l;
+      prefix->opening = opening;
+      prefix->joint = joint;
+      prefix->f_length.reset();
+    }
+  }
+  // f's bytes go on from the last trial's when it had as many or fewer: the walk takes them one
+  // slot after another either way.
+  if (same_x && prefix->f_length && *prefix->f_length <= f_length) {
+    l = prefix->after_f;
+    l.put_repeated('f', f_length - *prefix->f_length);
+  } else {
+    if (same_x) l = prefix->after_joint;
+    l.put_repeated('f', f_length);
+  }
+  if (prefix) {
+    prefix->f_length = f_length;
+    prefix->after_f = l;
+  }
+
+  const std::size_t tail_begin = l.text.size();
+  l.blank_pads = true;
+  LayoutTrial trial;
+  trial.tail_core = lay_out_tail(l, tail, key, opening, joint, walks);
   trial.layout.rows = l.laid_out_rows();
   trim_rows(trial.layout.rows);
   trial.layout.opening = opening;
@@ -162,7 +303,10 @@ LayoutTrial lay_out_rest(const Layouter& after_opening, const ProgramPieces& pie
   trial.layout.picture_bytes = f_length;
   trial.layout.nudged_cells = l.nudges;
   trial.minimal_picture_bytes = minimal_picture_length(trial.layout.rows);
-  trial.literals = string_literals(trial.layout.rows, l.text);
+  // The search weighs the literals only where the tail is as long as x.
+  if (trial.layout.tail.size() == x_length) {
+    trial.literals = string_literals(trial.layout.rows, l.text);
+  }
   return trial;
 }
 
@@ -238,8 +382,12 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
   LayoutFailure last{"the layout found no consistent lengths for x and f", 0, 0, false};
   // The tail follows the quote that opens it.
   const std::vector<SeparatedToken> tail = separate_tokens(pieces.tail_tokens, "\"", key);
+  TrialPrefix prefix;
+  TailWalks walks;
+  const bool reuse = options.reuse_walks;
   const LayOutRest lay_out_rest_of = [&](std::size_t x_length, std::size_t f_length) {
-    return lay_out_rest(opening, pieces, tail, key, x_length, f_length);
+    return lay_out_rest(opening, pieces, tail, key, x_length, f_length, reuse ? &prefix : nullptr,
+                        reuse ? &walks : nullptr);
   };
   if (std::optional<Layout> layout =
           search_lengths(lay_out_rest_of, opening.code_cells, buffer, key, last)) {
@@ -250,6 +398,7 @@ Layout lay_out_program(const Picture& picture, const ProgramPieces& pieces, int 
   // turns blank again.
   if (last.literal_too_long) {
     opening.literal_fill_to_code = false;
+    prefix = TrialPrefix{};
     if (std::optional<Layout> layout =
             search_lengths(lay_out_rest_of, opening.code_cells, buffer, key, last)) {
       return *layout;

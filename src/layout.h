@@ -26,6 +26,7 @@ struct Layout {
 // What the layout may choose.
 struct LayoutOptions {
   std::string comment_words = "selfportrait";  // what padding comments say
+  bool reuse_walks = true;  // a trial goes on from an earlier one's walk where they begin alike
 };
 
 // The layout failed for a reason that another tail key may not have.

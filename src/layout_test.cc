@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,72 @@ TEST(Layout, ShortRunsAtARowsEndKeepTheirInk) {
     }
     EXPECT_EQ(blank_tips, 0u) << tip << " cells\n" << built.source;
   }
+}
+
+// The rows' runs as text: each run's kind and length, a line a row.
+std::string runs_text(const LayoutRows& rows) {
+  std::string text;
+  for (const auto& runs : rows) {
+    for (const LayoutRun& run : runs) {
+      text += std::to_string(run.kind) + ":" + std::to_string(run.length) + " ";
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// A trial goes on from an earlier trial's walk: with x as long, from its joint or its f's bytes;
+// with a tail that begins alike, by repeating the tail's walk. The search finds the same lengths,
+// the same layout, and the same reason when no lengths fit, as with every walk made anew.
+// Pictures around the size that just holds the program, of several shapes.
+TEST(Layout, TrialsGoingOnFromEarlierWalksLayOutAsFreshOnes) {
+  struct Shape {
+    const char* name;
+    std::function<char(int, int)> paint;
+  };
+  const std::vector<Shape> shapes = {
+      {"full", nullptr},
+      {"ring", [](int r, int c) { return r < 3 || c < 12 || c >= 58 || r % 9 == 0 ? '#' : ' '; }},
+      {"fill bands",
+       [](int r, int c) { return r > 4 && r % 7 == 3 && c > 10 && c < 50 ? '.' : '#'; }},
+      {"stripes", [](int r, int c) { return r < 3 || (c / 6) % 3 != 2 ? '#' : ' '; }},
+      {"diagonal", [](int r, int c) { return r < 3 || (c + 2 * r) % 11 < 8 ? '#' : '.'; }},
+  };
+  const ProgramPieces pieces = read_program_logic(logic_for_tests(), "logic");
+  int held = 0, failed = 0;
+  for (const Shape& shape : shapes) {
+    for (int height : {20, 26, 30, 34, 38, 44, 52, 60, 70}) {
+      const Picture picture = parse_text_picture(drawing(70, height, shape.paint), "f.txt");
+      SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(height) + " rows");
+      // The layout with each way of walking, or why it failed.
+      const auto lay_out = [&](bool reuse, Layout& layout) -> std::string {
+        LayoutOptions options;
+        options.reuse_walks = reuse;
+        try {
+          layout = lay_out_program(picture, pieces, 5, options);
+          return "";
+        } catch (const PortraitError& error) {
+          return error.what();
+        }
+      };
+      Layout fresh, reused;
+      const std::string fresh_failure = lay_out(false, fresh);
+      EXPECT_EQ(lay_out(true, reused), fresh_failure);
+      if (!fresh_failure.empty()) {
+        ++failed;
+        continue;
+      }
+      ++held;
+      EXPECT_EQ(runs_text(reused.rows), runs_text(fresh.rows));
+      EXPECT_EQ(reused.opening, fresh.opening);
+      EXPECT_EQ(reused.joint, fresh.joint);
+      EXPECT_EQ(reused.tail, fresh.tail);
+      EXPECT_EQ(reused.picture_bytes, fresh.picture_bytes);
+      EXPECT_EQ(reused.nudged_cells, fresh.nudged_cells);
+    }
+  }
+  EXPECT_GT(held, 0) << "no fixture holds the program";
+  EXPECT_GT(failed, 0) << "every fixture holds the program";
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ struct LayoutTrial {
   Layout layout;
   std::size_t tail_core = 0;  // tail bytes before the padding at its end
   std::size_t minimal_picture_bytes = 0;
-  std::vector<LiteralSpan> literals;  // x's, f's, then the tail's
+  std::vector<LiteralSpan> literals;  // x's, f's, then the tail's (needed only where the
+                                      // tail is as long as x)
 };
 
 // Lays out everything after the opening with x and f of these lengths, or throws
