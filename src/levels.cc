@@ -15,7 +15,7 @@ namespace portrait {
 
 namespace {
 
-constexpr int kBins = 256;
+constexpr int kBins = kLevelBins;
 
 // Histogram bin of a cell average (see cell_average), which is in 0..1: 8-bit values land
 // exactly on their own bin.
@@ -34,51 +34,93 @@ double cell_average(double background, double sum, double area) {
 // Lightness halfway between two bins.
 double between_bins(int lower, int upper) { return (lower + upper) / 2.0 / (kBins - 1); }
 
-using Histogram = std::array<double, kBins>;
+using Histogram = LevelHistogram;
 
-// The two thresholds of a three-class Otsu split of a histogram with at least three occupied
-// bins, each put halfway between the occupied bins on either side of it.
-Levels otsu_three_classes(const Histogram& histogram) {
-  std::array<double, kBins + 1> count{}, sum{};
+// Score of the best split of the coarse pairs of boundaries (every eighth boundary that can be
+// of each kind), as otsu_three_classes computes scores: a score that some split reaches, which
+// lets the whole search pass over the splits that cannot reach it.
+double coarse_best_score(const Histogram& histogram, const double* count, const double* sum,
+                         const double* upper_b, const double* upper_count, const double* upper_sum,
+                         const double* upper_last, int uppers) {
+  constexpr int kStep = 8;
+  double best = -1;
+  int tried = 0;
+  for (int a = 1; a < kBins - 1; ++a) {
+    const double n0 = count[a];
+    if (n0 == 0 || histogram[a - 1] == 0) continue;
+    if (tried++ % kStep != 0) continue;
+    const double s0 = sum[a];
+    const double first = s0 * s0 / n0;
+    for (int k = 0; k < uppers; k += kStep) {
+      if (upper_b[k] <= a) continue;
+      const double n1 = upper_count[k] - n0;
+      if (n1 <= 0) continue;
+      const double s1 = upper_sum[k] - s0;
+      best = std::max(best, first + s1 * s1 / n1 + upper_last[k]);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+Levels otsu_three_classes(const LevelHistogram& histogram) {
+  std::array<double, kBins + 1> count{}, sum{}, squares{};
   for (int i = 0; i < kBins; ++i) {
     count[i + 1] = count[i] + histogram[i];
     sum[i + 1] = sum[i] + histogram[i] * i;
+    squares[i + 1] = squares[i] + histogram[i] * i * i;
   }
   // Classes are bins [0, a), [a, b) and [b, kBins); maximising sum(S^2 / n) over the classes
-  // maximises the between-class variance.
+  // maximises the between-class variance. The best split is the first, a then b, of the
+  // highest score.
   // The upper boundaries that can be, in order, each with its last class's term, which does
-  // not depend on the lower boundary.
-  struct Upper {
-    int b;
-    double count, sum, last;
-  };
-  std::array<Upper, kBins> uppers;
-  int upper_count = 0;
+  // not depend on the lower boundary, and the most that term and the squares below the
+  // boundary reach at it or any boundary before it.
+  std::array<double, kBins> upper_b, upper_count, upper_sum, upper_last, upper_reach;
+  int uppers = 0;
   for (int b = 2; b < kBins; ++b) {
     const double n2 = count[kBins] - count[b];
     if (n2 <= 0 || histogram[b - 1] == 0) continue;
     const double s2 = sum[kBins] - sum[b];
-    uppers[upper_count++] = {b, count[b], sum[b], s2 * s2 / n2};
+    upper_b[uppers] = b;
+    upper_count[uppers] = count[b];
+    upper_sum[uppers] = sum[b];
+    upper_last[uppers] = s2 * s2 / n2;
+    const double reach = squares[b] + upper_last[uppers];
+    upper_reach[uppers] = uppers > 0 ? std::max(upper_reach[uppers - 1], reach) : reach;
+    ++uppers;
   }
+  // No class scores more than the sum of its squares (S^2 / n <= sum of i^2), so a split
+  // scores at most (first - squares[a]) + (squares[b] + last): a split whose bound is below a
+  // score some split reaches, by more than rounding can move either, is not the best and is
+  // passed over. The splits left are scored as before, in the same order.
+  const double margin = 1e-9 * (squares[kBins] + 1);
+  const double reached =
+      coarse_best_score(histogram, count.data(), sum.data(), upper_b.data(), upper_count.data(),
+                        upper_sum.data(), upper_last.data(), uppers);
   double best = -1;
   int best_a = 1, best_b = 2;
   int first_upper = 0;
   for (int a = 1; a < kBins - 1; ++a) {
-    while (first_upper < upper_count && uppers[first_upper].b <= a) ++first_upper;
+    while (first_upper < uppers && upper_b[first_upper] <= a) ++first_upper;
     const double n0 = count[a];
     if (n0 == 0 || histogram[a - 1] == 0) continue;  // boundaries only just past an occupied bin
     const double s0 = sum[a];
     const double first = s0 * s0 / n0;
-    for (int k = first_upper; k < upper_count; ++k) {
-      const Upper& upper = uppers[k];
-      const double n1 = upper.count - n0;
+    const double needed = std::max(best, reached) - margin - (first - squares[a]);
+    const int from = static_cast<int>(
+        std::lower_bound(upper_reach.begin() + first_upper, upper_reach.begin() + uppers, needed) -
+        upper_reach.begin());
+    for (int k = from; k < uppers; ++k) {
+      const double n1 = upper_count[k] - n0;
       if (n1 <= 0) continue;
-      const double s1 = upper.sum - s0;
-      const double score = first + s1 * s1 / n1 + upper.last;
+      const double s1 = upper_sum[k] - s0;
+      const double score = first + s1 * s1 / n1 + upper_last[k];
       if (score > best) {
         best = score;
         best_a = a;
-        best_b = upper.b;
+        best_b = static_cast<int>(upper_b[k]);
       }
     }
   }
@@ -89,6 +131,8 @@ Levels otsu_three_classes(const Histogram& histogram) {
   return {between_bins(best_a - 1, next_occupied(best_a)),
           between_bins(best_b - 1, next_occupied(best_b))};
 }
+
+namespace {
 
 // Levels of a histogram of lightness, by the rules compute_levels documents; ground says whether
 // there is background beside what the histogram counts.
