@@ -292,14 +292,15 @@ std::vector<TablePoint> table_points(const std::vector<Edge>& edges, long offset
 }
 
 // Sums of a summed-area table (of table_width + 1 entries a row) over the cells of a grid whose
-// edges are given as table points. The sum up to a point inside a pixel is the bilinear
-// interpolation of the four entries around it, as the pixel's value is constant.
-std::vector<double> cell_sums(const std::vector<double>& table, std::size_t table_width,
-                              const std::vector<TablePoint>& across,
-                              const std::vector<TablePoint>& down) {
+// edges are given as table points, into `sums`, with `corners` to work in (both kept from one
+// grid to the next). The sum up to a point inside a pixel is the bilinear interpolation of the
+// four entries around it, as the pixel's value is constant.
+void cell_sums(const std::vector<double>& table, std::size_t table_width,
+               const std::vector<TablePoint>& across, const std::vector<TablePoint>& down,
+               std::vector<double>& corners, std::vector<double>& sums) {
   const std::size_t stride = table_width + 1;
   const std::size_t corners_across = across.size();
-  std::vector<double> corners(corners_across * down.size());
+  corners.resize(corners_across * down.size());
   auto along_row = [&](std::size_t row, const TablePoint& x) {
     const double* entry = &table[row * stride + x.index];
     return x.part > 0 ? entry[0] + x.part * (entry[1] - entry[0]) : entry[0];
@@ -313,7 +314,7 @@ std::vector<double> cell_sums(const std::vector<double>& table, std::size_t tabl
     }
   }
   const std::size_t columns = corners_across - 1, rows = down.size() - 1;
-  std::vector<double> sums(columns * rows);
+  sums.resize(columns * rows);
   for (std::size_t r = 0; r < rows; ++r) {
     const double* top = &corners[r * corners_across];
     const double* bottom = top + corners_across;
@@ -321,7 +322,6 @@ std::vector<double> cell_sums(const std::vector<double>& table, std::size_t tabl
       sums[r * columns + c] = bottom[c + 1] - bottom[c] - top[c + 1] + top[c];
     }
   }
-  return sums;
 }
 
 }  // namespace
@@ -401,11 +401,26 @@ const std::vector<double>& LightnessSampler::grid_sums(const PixelBox& bounds, i
       table_points(cell_edges(bounds.width(), columns), bounds.left - box_.left, box_.width());
   const std::vector<TablePoint> down =
       table_points(cell_edges(bounds.height(), rows), bounds.top - box_.top, box_.height());
-  last.sums = cell_sums(sums_, static_cast<std::size_t>(box_.width()), across, down);
+  cell_sums(sums_, static_cast<std::size_t>(box_.width()), across, down, last.corners, last.sums);
   last.bounds = bounds;
   last.columns = columns;
   last.rows = rows;
+  last.has_averages = false;
   return last.sums;
+}
+
+const std::vector<double>& LightnessSampler::grid_averages(const PixelBox& bounds, int columns,
+                                                           long rows) const {
+  const std::vector<double>& sums = grid_sums(bounds, columns, rows);
+  GridSums& last = last_grid_;
+  if (last.has_averages) return last.averages;
+  const double cell_area = static_cast<double>(bounds.width()) / columns * bounds.height() / rows;
+  last.averages.resize(sums.size());
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    last.averages[i] = cell_average(background_, sums[i], cell_area);
+  }
+  last.has_averages = true;
+  return last.averages;
 }
 
 Levels compute_levels(const LightnessSampler& sampler, int columns) {
@@ -413,11 +428,9 @@ Levels compute_levels(const LightnessSampler& sampler, int columns) {
   const PixelBox& box = sampler.box_;
   if (box.empty()) return {1.0 / 3, 2.0 / 3};
   const long rows = rows_for(columns, box.width(), box.height(), sampler.cell_aspect_);
-  const std::vector<double>& sums = sampler.grid_sums(box, columns, rows);
-  const double cell_area = static_cast<double>(box.width()) / columns * box.height() / rows;
   Histogram histogram{};
-  for (double sum : sums) {
-    histogram[bin_of_average(cell_average(sampler.background_, sum, cell_area))] += 1;
+  for (double average : sampler.grid_averages(box, columns, rows)) {
+    histogram[bin_of_average(average)] += 1;
   }
   const bool ground = sampler.translucent_ || box.left > 0 || box.top > 0 ||
                       box.right < sampler.width_ || box.bottom < sampler.height_;
@@ -437,11 +450,12 @@ Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Level
   const long rows = rows_for(columns, bounds.width(), bounds.height(), sampler.cell_aspect_);
 
   // Outside the box every pixel is background, which the tables leave out of their sums.
-  const std::vector<double> none(
-      sampler.box_.empty() ? static_cast<std::size_t>(rows) * columns : 0, 0.0);
-  const std::vector<double>& sums =
-      sampler.box_.empty() ? none : sampler.grid_sums(bounds, columns, rows);
   const double cell_area = static_cast<double>(bounds.width()) / columns * bounds.height() / rows;
+  const std::vector<double> none(
+      sampler.box_.empty() ? static_cast<std::size_t>(rows) * columns : 0,
+      cell_average(sampler.background_, 0.0, cell_area));
+  const std::vector<double>& averages =
+      sampler.box_.empty() ? none : sampler.grid_averages(bounds, columns, rows);
   const LightnessClass code_class =
       sampler.invert_ ? LightnessClass::kLight : LightnessClass::kDark;
   picture.rows.resize(static_cast<std::size_t>(rows));
@@ -449,8 +463,7 @@ Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Level
     auto& cells = picture.rows[r];
     cells.resize(static_cast<std::size_t>(columns));
     for (long c = 0; c < columns; ++c) {
-      const LightnessClass lightness =
-          class_of(cell_average(sampler.background_, sums[r * columns + c], cell_area), levels);
+      const LightnessClass lightness = class_of(averages[r * columns + c], levels);
       cells[c] = lightness == LightnessClass::kMiddle ? Cell::kFill
                  : lightness == code_class            ? Cell::kCode
                                                       : Cell::kBlank;

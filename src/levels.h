@@ -69,11 +69,16 @@ class LightnessSampler {
   // one width (a photo's) ask for the same grid in turn. So a sampler, even const, is not to be
   // shared between threads.
   const std::vector<double>& grid_sums(const PixelBox& bounds, int columns, long rows) const;
+  // The average lightness of each cell of that grid (see grid_sums), found once for the grid.
+  const std::vector<double>& grid_averages(const PixelBox& bounds, int columns, long rows) const;
   struct GridSums {
     PixelBox bounds{0, 0, 0, 0};
     int columns = 0;
     long rows = 0;
     std::vector<double> sums;
+    std::vector<double> corners;  // the sums up to each corner of a cell, worked in
+    bool has_averages = false;
+    std::vector<double> averages;
   };
   mutable GridSums last_grid_;
 };
