@@ -77,7 +77,7 @@ Levels otsu_three_classes(const LevelHistogram& histogram) {
   // The upper boundaries that can be, in order, each with its last class's term, which does
   // not depend on the lower boundary, and the most that term and the squares below the
   // boundary reach at it or any boundary before it.
-  std::array<double, kBins> upper_b, upper_count, upper_sum, upper_last, upper_reach;
+  std::array<double, kBins> upper_b, upper_count, upper_sum, upper_squares, upper_last, upper_reach;
   int uppers = 0;
   for (int b = 2; b < kBins; ++b) {
     const double n2 = count[kBins] - count[b];
@@ -86,6 +86,7 @@ Levels otsu_three_classes(const LevelHistogram& histogram) {
     upper_b[uppers] = b;
     upper_count[uppers] = count[b];
     upper_sum[uppers] = sum[b];
+    upper_squares[uppers] = squares[b];
     upper_last[uppers] = s2 * s2 / n2;
     const double reach = squares[b] + upper_last[uppers];
     upper_reach[uppers] = uppers > 0 ? std::max(upper_reach[uppers - 1], reach) : reach;
@@ -96,6 +97,7 @@ Levels otsu_three_classes(const LevelHistogram& histogram) {
   // score some split reaches, by more than rounding can move either, is not the best and is
   // passed over. The splits left are scored as before, in the same order.
   const double margin = 1e-9 * (squares[kBins] + 1);
+  constexpr int kRun = 8;
   const double reached =
       coarse_best_score(histogram, count.data(), sum.data(), upper_b.data(), upper_count.data(),
                         upper_sum.data(), upper_last.data(), uppers);
@@ -112,15 +114,29 @@ Levels otsu_three_classes(const LevelHistogram& histogram) {
     const int from = static_cast<int>(
         std::lower_bound(upper_reach.begin() + first_upper, upper_reach.begin() + uppers, needed) -
         upper_reach.begin());
-    for (int k = from; k < uppers; ++k) {
-      const double n1 = upper_count[k] - n0;
-      if (n1 <= 0) continue;
-      const double s1 = upper_sum[k] - s0;
-      const double score = first + s1 * s1 / n1 + upper_last[k];
-      if (score > best) {
-        best = score;
-        best_a = a;
-        best_b = static_cast<int>(upper_b[k]);
+    // Within a run of upper boundaries the middle class's scatter is least at the first and the
+    // last class's at the last (a class that grows never scatters less): a run whose bound from
+    // these is below the score reached is passed over whole.
+    const double total = squares[kBins];
+    for (int run = from; run < uppers; run += kRun) {
+      const int end = std::min(run + kRun, uppers);
+      const double n1_least = upper_count[run] - n0;
+      const double s1_least = upper_sum[run] - s0;
+      const double middle_scatter =
+          n1_least > 0 ? upper_squares[run] - squares[a] - s1_least * s1_least / n1_least : 0;
+      const double last_scatter = total - upper_squares[end - 1] - upper_last[end - 1];
+      const double bound = total - (squares[a] - first) - middle_scatter - last_scatter;
+      if (bound < std::max(best, reached) - margin) continue;
+      for (int k = run; k < end; ++k) {
+        const double n1 = upper_count[k] - n0;
+        if (n1 <= 0) continue;
+        const double s1 = upper_sum[k] - s0;
+        const double score = first + s1 * s1 / n1 + upper_last[k];
+        if (score > best) {
+          best = score;
+          best_a = a;
+          best_b = static_cast<int>(upper_b[k]);
+        }
       }
     }
   }
