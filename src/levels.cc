@@ -186,16 +186,6 @@ Levels levels_of(const Histogram& histogram, bool ground, bool invert) {
   return otsu_three_classes(histogram);
 }
 
-// Which of the three classes the levels split lightness into a lightness falls in.
-enum class LightnessClass { kDark, kMiddle, kLight };
-
-// The class of a lightness at these levels.
-LightnessClass class_of(double lightness, const Levels& levels) {
-  if (lightness < levels.low) return LightnessClass::kDark;
-  if (lightness < levels.high) return LightnessClass::kMiddle;
-  return LightnessClass::kLight;
-}
-
 // A sample clamped to 0..1, NaN to 0.
 inline float clamp_unit(float value) {
   const float above_zero = value > 0.0f ? value : 0.0f;
@@ -481,17 +471,19 @@ Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Level
       cell_average(sampler.background_, 0.0, cell_area));
   const std::vector<double>& averages =
       sampler.box_.empty() ? none : sampler.grid_averages(bounds, columns, rows);
-  const LightnessClass code_class =
-      sampler.invert_ ? LightnessClass::kLight : LightnessClass::kDark;
+  // The cell of each class of lightness, dark (< low), middle (< high) and light: a class is how
+  // many of the levels the average is at or above.
+  const Cell dark = sampler.invert_ ? Cell::kBlank : Cell::kCode;
+  const Cell light = sampler.invert_ ? Cell::kCode : Cell::kBlank;
+  const Cell of_class[3] = {dark, Cell::kFill, light};
+  const double low = levels.low, high = levels.high;
   picture.rows.resize(static_cast<std::size_t>(rows));
   for (long r = 0; r < rows; ++r) {
     auto& cells = picture.rows[r];
     cells.resize(static_cast<std::size_t>(columns));
+    const double* row = &averages[r * columns];
     for (long c = 0; c < columns; ++c) {
-      const LightnessClass lightness = class_of(averages[r * columns + c], levels);
-      cells[c] = lightness == LightnessClass::kMiddle ? Cell::kFill
-                 : lightness == code_class            ? Cell::kCode
-                                                      : Cell::kBlank;
+      cells[c] = of_class[static_cast<int>(row[c] >= low) + static_cast<int>(row[c] >= high)];
     }
   }
   trim_picture(picture);
