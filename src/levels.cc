@@ -21,22 +21,13 @@ constexpr int kBins = kLevelBins;
 // exactly on their own bin.
 int bin_of_average(double lightness) { return static_cast<int>(lightness * (kBins - 1) + 0.5); }
 
-// The whole number nearest x, ties to even, as std::nearbyint gives it in the default rounding
-// mode, without a call: adding and taking away 2^52 leaves no fraction below 2^52.
-inline double whole(double x) {
-  constexpr double kNoFraction = 4503599627370496.0;
-  if (!(std::fabs(x) < kNoFraction)) return x;  // whole already, or NaN
-  const double rounded = x >= 0 ? (x + kNoFraction) - kNoFraction : (x - kNoFraction) + kNoFraction;
-  return std::copysign(rounded, x);
-}
-
 // Average lightness of a cell from its sum, less the background's, over its area. Sums from the
 // table carry rounding of around 1e-16 of the whole image's sum, so the average is rounded to a
 // multiple of 2^-32: a cell of one lightness, or a mix that averages to 0.5, then has exactly
 // that value and compares with levels of that value the same way wherever it lies.
 double cell_average(double background, double sum, double area) {
   constexpr double kGrid = 4294967296.0;
-  const double average = whole((background + sum / area) * kGrid) / kGrid;
+  const double average = std::nearbyint((background + sum / area) * kGrid) / kGrid;
   return std::min(std::max(average, 0.0), 1.0);
 }
 
