@@ -97,7 +97,7 @@ Levels otsu_three_classes(const LevelHistogram& histogram) {
   // score some split reaches, by more than rounding can move either, is not the best and is
   // passed over. The splits left are scored as before, in the same order.
   const double margin = 1e-9 * (squares[kBins] + 1);
-  constexpr int kRun = 8;
+  constexpr int kRun = 16;
   const double reached =
       coarse_best_score(histogram, count.data(), sum.data(), upper_b.data(), upper_count.data(),
                         upper_sum.data(), upper_last.data(), uppers);
