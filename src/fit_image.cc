@@ -197,6 +197,7 @@ class Drawings {
   // shows the clock, which only ever takes code cells: a picture with too few code cells here
   // has too few once it shows the clock.
   const Picture& made_to_hold(Holding holding, int columns, double code_bias) {
+    if (holding == Holding::kAsDrawn) return as_drawn(columns, code_bias);  // kept, not copied
     const auto key = std::make_tuple(static_cast<int>(holding), code_bias, columns);
     auto found = held_.find(key);
     if (found != held_.end()) return found->second;

@@ -15,7 +15,7 @@ namespace portrait {
 
 namespace {
 
-constexpr int kBins = 256;
+constexpr int kBins = kLevelBins;
 
 // Histogram bin of a cell average (see cell_average), which is in 0..1: 8-bit values land
 // exactly on their own bin.
@@ -34,51 +34,109 @@ double cell_average(double background, double sum, double area) {
 // Lightness halfway between two bins.
 double between_bins(int lower, int upper) { return (lower + upper) / 2.0 / (kBins - 1); }
 
-using Histogram = std::array<double, kBins>;
+using Histogram = LevelHistogram;
 
-// The two thresholds of a three-class Otsu split of a histogram with at least three occupied
-// bins, each put halfway between the occupied bins on either side of it.
-Levels otsu_three_classes(const Histogram& histogram) {
-  std::array<double, kBins + 1> count{}, sum{};
+// Score of the best split of the coarse pairs of boundaries (every eighth boundary that can be
+// of each kind), as otsu_three_classes computes scores: a score that some split reaches, which
+// lets the whole search pass over the splits that cannot reach it.
+double coarse_best_score(const Histogram& histogram, const double* count, const double* sum,
+                         const double* upper_b, const double* upper_count, const double* upper_sum,
+                         const double* upper_last, int uppers) {
+  constexpr int kStep = 8;
+  double best = -1;
+  int tried = 0;
+  for (int a = 1; a < kBins - 1; ++a) {
+    const double n0 = count[a];
+    if (n0 == 0 || histogram[a - 1] == 0) continue;
+    if (tried++ % kStep != 0) continue;
+    const double s0 = sum[a];
+    const double first = s0 * s0 / n0;
+    for (int k = 0; k < uppers; k += kStep) {
+      if (upper_b[k] <= a) continue;
+      const double n1 = upper_count[k] - n0;
+      if (n1 <= 0) continue;
+      const double s1 = upper_sum[k] - s0;
+      best = std::max(best, first + s1 * s1 / n1 + upper_last[k]);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+Levels otsu_three_classes(const LevelHistogram& histogram) {
+  std::array<double, kBins + 1> count{}, sum{}, squares{};
   for (int i = 0; i < kBins; ++i) {
     count[i + 1] = count[i] + histogram[i];
     sum[i + 1] = sum[i] + histogram[i] * i;
+    squares[i + 1] = squares[i] + histogram[i] * i * i;
   }
   // Classes are bins [0, a), [a, b) and [b, kBins); maximising sum(S^2 / n) over the classes
-  // maximises the between-class variance.
+  // maximises the between-class variance. The best split is the first, a then b, of the
+  // highest score.
   // The upper boundaries that can be, in order, each with its last class's term, which does
-  // not depend on the lower boundary.
-  struct Upper {
-    int b;
-    double count, sum, last;
-  };
-  std::array<Upper, kBins> uppers;
-  int upper_count = 0;
+  // not depend on the lower boundary, and the most that term and the squares below the
+  // boundary reach at it or any boundary before it.
+  std::array<double, kBins> upper_b, upper_count, upper_sum, upper_squares, upper_last, upper_reach;
+  int uppers = 0;
   for (int b = 2; b < kBins; ++b) {
     const double n2 = count[kBins] - count[b];
     if (n2 <= 0 || histogram[b - 1] == 0) continue;
     const double s2 = sum[kBins] - sum[b];
-    uppers[upper_count++] = {b, count[b], sum[b], s2 * s2 / n2};
+    upper_b[uppers] = b;
+    upper_count[uppers] = count[b];
+    upper_sum[uppers] = sum[b];
+    upper_squares[uppers] = squares[b];
+    upper_last[uppers] = s2 * s2 / n2;
+    const double reach = squares[b] + upper_last[uppers];
+    upper_reach[uppers] = uppers > 0 ? std::max(upper_reach[uppers - 1], reach) : reach;
+    ++uppers;
   }
+  // No class scores more than the sum of its squares (S^2 / n <= sum of i^2), so a split
+  // scores at most (first - squares[a]) + (squares[b] + last): a split whose bound is below a
+  // score some split reaches, by more than rounding can move either, is not the best and is
+  // passed over. The splits left are scored as before, in the same order.
+  const double margin = 1e-9 * (squares[kBins] + 1);
+  constexpr int kRun = 16;
+  const double reached =
+      coarse_best_score(histogram, count.data(), sum.data(), upper_b.data(), upper_count.data(),
+                        upper_sum.data(), upper_last.data(), uppers);
   double best = -1;
   int best_a = 1, best_b = 2;
   int first_upper = 0;
   for (int a = 1; a < kBins - 1; ++a) {
-    while (first_upper < upper_count && uppers[first_upper].b <= a) ++first_upper;
+    while (first_upper < uppers && upper_b[first_upper] <= a) ++first_upper;
     const double n0 = count[a];
     if (n0 == 0 || histogram[a - 1] == 0) continue;  // boundaries only just past an occupied bin
     const double s0 = sum[a];
     const double first = s0 * s0 / n0;
-    for (int k = first_upper; k < upper_count; ++k) {
-      const Upper& upper = uppers[k];
-      const double n1 = upper.count - n0;
-      if (n1 <= 0) continue;
-      const double s1 = upper.sum - s0;
-      const double score = first + s1 * s1 / n1 + upper.last;
-      if (score > best) {
-        best = score;
-        best_a = a;
-        best_b = upper.b;
+    const double needed = std::max(best, reached) - margin - (first - squares[a]);
+    const int from = static_cast<int>(
+        std::lower_bound(upper_reach.begin() + first_upper, upper_reach.begin() + uppers, needed) -
+        upper_reach.begin());
+    // Within a run of upper boundaries the middle class's scatter is least at the first and the
+    // last class's at the last (a class that grows never scatters less): a run whose bound from
+    // these is below the score reached is passed over whole.
+    const double total = squares[kBins];
+    for (int run = from; run < uppers; run += kRun) {
+      const int end = std::min(run + kRun, uppers);
+      const double n1_least = upper_count[run] - n0;
+      const double s1_least = upper_sum[run] - s0;
+      const double middle_scatter =
+          n1_least > 0 ? upper_squares[run] - squares[a] - s1_least * s1_least / n1_least : 0;
+      const double last_scatter = total - upper_squares[end - 1] - upper_last[end - 1];
+      const double bound = total - (squares[a] - first) - middle_scatter - last_scatter;
+      if (bound < std::max(best, reached) - margin) continue;
+      for (int k = run; k < end; ++k) {
+        const double n1 = upper_count[k] - n0;
+        if (n1 <= 0) continue;
+        const double s1 = upper_sum[k] - s0;
+        const double score = first + s1 * s1 / n1 + upper_last[k];
+        if (score > best) {
+          best = score;
+          best_a = a;
+          best_b = static_cast<int>(upper_b[k]);
+        }
       }
     }
   }
@@ -89,6 +147,8 @@ Levels otsu_three_classes(const Histogram& histogram) {
   return {between_bins(best_a - 1, next_occupied(best_a)),
           between_bins(best_b - 1, next_occupied(best_b))};
 }
+
+namespace {
 
 // Levels of a histogram of lightness, by the rules compute_levels documents; ground says whether
 // there is background beside what the histogram counts.
@@ -115,16 +175,6 @@ Levels levels_of(const Histogram& histogram, bool ground, bool invert) {
     return {split, between_bins(occupied[1], white)};
   }
   return otsu_three_classes(histogram);
-}
-
-// Which of the three classes the levels split lightness into a lightness falls in.
-enum class LightnessClass { kDark, kMiddle, kLight };
-
-// The class of a lightness at these levels.
-LightnessClass class_of(double lightness, const Levels& levels) {
-  if (lightness < levels.low) return LightnessClass::kDark;
-  if (lightness < levels.high) return LightnessClass::kMiddle;
-  return LightnessClass::kLight;
 }
 
 // A sample clamped to 0..1, NaN to 0.
@@ -248,14 +298,15 @@ std::vector<TablePoint> table_points(const std::vector<Edge>& edges, long offset
 }
 
 // Sums of a summed-area table (of table_width + 1 entries a row) over the cells of a grid whose
-// edges are given as table points. The sum up to a point inside a pixel is the bilinear
-// interpolation of the four entries around it, as the pixel's value is constant.
-std::vector<double> cell_sums(const std::vector<double>& table, std::size_t table_width,
-                              const std::vector<TablePoint>& across,
-                              const std::vector<TablePoint>& down) {
+// edges are given as table points, into `sums`, with `corners` to work in (both kept from one
+// grid to the next). The sum up to a point inside a pixel is the bilinear interpolation of the
+// four entries around it, as the pixel's value is constant.
+void cell_sums(const std::vector<double>& table, std::size_t table_width,
+               const std::vector<TablePoint>& across, const std::vector<TablePoint>& down,
+               std::vector<double>& corners, std::vector<double>& sums) {
   const std::size_t stride = table_width + 1;
   const std::size_t corners_across = across.size();
-  std::vector<double> corners(corners_across * down.size());
+  corners.resize(corners_across * down.size());
   auto along_row = [&](std::size_t row, const TablePoint& x) {
     const double* entry = &table[row * stride + x.index];
     return x.part > 0 ? entry[0] + x.part * (entry[1] - entry[0]) : entry[0];
@@ -269,7 +320,7 @@ std::vector<double> cell_sums(const std::vector<double>& table, std::size_t tabl
     }
   }
   const std::size_t columns = corners_across - 1, rows = down.size() - 1;
-  std::vector<double> sums(columns * rows);
+  sums.resize(columns * rows);
   for (std::size_t r = 0; r < rows; ++r) {
     const double* top = &corners[r * corners_across];
     const double* bottom = top + corners_across;
@@ -277,7 +328,6 @@ std::vector<double> cell_sums(const std::vector<double>& table, std::size_t tabl
       sums[r * columns + c] = bottom[c + 1] - bottom[c] - top[c + 1] + top[c];
     }
   }
-  return sums;
 }
 
 }  // namespace
@@ -357,11 +407,26 @@ const std::vector<double>& LightnessSampler::grid_sums(const PixelBox& bounds, i
       table_points(cell_edges(bounds.width(), columns), bounds.left - box_.left, box_.width());
   const std::vector<TablePoint> down =
       table_points(cell_edges(bounds.height(), rows), bounds.top - box_.top, box_.height());
-  last.sums = cell_sums(sums_, static_cast<std::size_t>(box_.width()), across, down);
+  cell_sums(sums_, static_cast<std::size_t>(box_.width()), across, down, last.corners, last.sums);
   last.bounds = bounds;
   last.columns = columns;
   last.rows = rows;
+  last.has_averages = false;
   return last.sums;
+}
+
+const std::vector<double>& LightnessSampler::grid_averages(const PixelBox& bounds, int columns,
+                                                           long rows) const {
+  const std::vector<double>& sums = grid_sums(bounds, columns, rows);
+  GridSums& last = last_grid_;
+  if (last.has_averages) return last.averages;
+  const double cell_area = static_cast<double>(bounds.width()) / columns * bounds.height() / rows;
+  last.averages.resize(sums.size());
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    last.averages[i] = cell_average(background_, sums[i], cell_area);
+  }
+  last.has_averages = true;
+  return last.averages;
 }
 
 Levels compute_levels(const LightnessSampler& sampler, int columns) {
@@ -369,11 +434,9 @@ Levels compute_levels(const LightnessSampler& sampler, int columns) {
   const PixelBox& box = sampler.box_;
   if (box.empty()) return {1.0 / 3, 2.0 / 3};
   const long rows = rows_for(columns, box.width(), box.height(), sampler.cell_aspect_);
-  const std::vector<double>& sums = sampler.grid_sums(box, columns, rows);
-  const double cell_area = static_cast<double>(box.width()) / columns * box.height() / rows;
   Histogram histogram{};
-  for (double sum : sums) {
-    histogram[bin_of_average(cell_average(sampler.background_, sum, cell_area))] += 1;
+  for (double average : sampler.grid_averages(box, columns, rows)) {
+    histogram[bin_of_average(average)] += 1;
   }
   const bool ground = sampler.translucent_ || box.left > 0 || box.top > 0 ||
                       box.right < sampler.width_ || box.bottom < sampler.height_;
@@ -393,23 +456,25 @@ Picture draw_by_levels(const LightnessSampler& sampler, int columns, const Level
   const long rows = rows_for(columns, bounds.width(), bounds.height(), sampler.cell_aspect_);
 
   // Outside the box every pixel is background, which the tables leave out of their sums.
-  const std::vector<double> none(
-      sampler.box_.empty() ? static_cast<std::size_t>(rows) * columns : 0, 0.0);
-  const std::vector<double>& sums =
-      sampler.box_.empty() ? none : sampler.grid_sums(bounds, columns, rows);
   const double cell_area = static_cast<double>(bounds.width()) / columns * bounds.height() / rows;
-  const LightnessClass code_class =
-      sampler.invert_ ? LightnessClass::kLight : LightnessClass::kDark;
+  const std::vector<double> none(
+      sampler.box_.empty() ? static_cast<std::size_t>(rows) * columns : 0,
+      cell_average(sampler.background_, 0.0, cell_area));
+  const std::vector<double>& averages =
+      sampler.box_.empty() ? none : sampler.grid_averages(bounds, columns, rows);
+  // The cell of each class of lightness, dark (< low), middle (< high) and light: a class is how
+  // many of the levels the average is at or above.
+  const Cell dark = sampler.invert_ ? Cell::kBlank : Cell::kCode;
+  const Cell light = sampler.invert_ ? Cell::kCode : Cell::kBlank;
+  const Cell of_class[3] = {dark, Cell::kFill, light};
+  const double low = levels.low, high = levels.high;
   picture.rows.resize(static_cast<std::size_t>(rows));
   for (long r = 0; r < rows; ++r) {
     auto& cells = picture.rows[r];
     cells.resize(static_cast<std::size_t>(columns));
+    const double* row = &averages[r * columns];
     for (long c = 0; c < columns; ++c) {
-      const LightnessClass lightness =
-          class_of(cell_average(sampler.background_, sums[r * columns + c], cell_area), levels);
-      cells[c] = lightness == LightnessClass::kMiddle ? Cell::kFill
-                 : lightness == code_class            ? Cell::kCode
-                                                      : Cell::kBlank;
+      cells[c] = of_class[static_cast<int>(row[c] >= low) + static_cast<int>(row[c] >= high)];
     }
   }
   trim_picture(picture);

@@ -3,6 +3,7 @@
 #ifndef PORTRAIT_LEVELS_H_
 #define PORTRAIT_LEVELS_H_
 
+#include <array>
 #include <vector>
 
 #include "cell_shape.h"
@@ -68,11 +69,16 @@ class LightnessSampler {
   // one width (a photo's) ask for the same grid in turn. So a sampler, even const, is not to be
   // shared between threads.
   const std::vector<double>& grid_sums(const PixelBox& bounds, int columns, long rows) const;
+  // The average lightness of each cell of that grid (see grid_sums), found once for the grid.
+  const std::vector<double>& grid_averages(const PixelBox& bounds, int columns, long rows) const;
   struct GridSums {
     PixelBox bounds{0, 0, 0, 0};
     int columns = 0;
     long rows = 0;
     std::vector<double> sums;
+    std::vector<double> corners;  // the sums up to each corner of a cell, worked in
+    bool has_averages = false;
+    std::vector<double> averages;
   };
   mutable GridSums last_grid_;
 };
@@ -96,6 +102,17 @@ LightnessSampler prepare_lightness(const Image& image, const CellOptions& option
 // background gets {1/3, 2/3}. Throws PortraitError as draw_by_levels does for columns < 1 or
 // more than kMaxPictureCells cells.
 Levels compute_levels(const LightnessSampler& sampler, int columns);
+
+// Bins the lightness of cells is counted in to find levels: a cell's average lightness v in 0..1
+// falls in bin round(v * (kLevelBins - 1)).
+constexpr int kLevelBins = 256;
+using LevelHistogram = std::array<double, kLevelBins>;
+
+// The two thresholds of a three-class Otsu split of a histogram of cell lightness with at least
+// three occupied bins (what compute_levels uses then): the split of the bins that maximises the
+// between-class variance, the first such in order of the lower boundary and then the upper,
+// each threshold halfway between the occupied bins on either side of it.
+Levels otsu_three_classes(const LevelHistogram& histogram);
 
 // Draws the prepared image in cells of the prepared cell aspect, columns cells across at the
 // widest. Transparent pixels count as background: light, or dark with invert, so they end up

@@ -482,3 +482,98 @@ TEST(ComputeLevels, ThinLinesOnATransparentGroundBecomeCode) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// The three-class split found by scoring every pair of boundaries: what otsu_three_classes
+// must equal, however it passes over the pairs.
+Levels exhaustive_three_classes(const LevelHistogram& histogram) {
+  const int bins = kLevelBins;
+  std::vector<double> count(bins + 1, 0), sum(bins + 1, 0);
+  for (int i = 0; i < bins; ++i) {
+    count[i + 1] = count[i] + histogram[i];
+    sum[i + 1] = sum[i] + histogram[i] * i;
+  }
+  auto term = [&](int from, int to) {
+    const double n = count[to] - count[from], s = sum[to] - sum[from];
+    return s * s / n;
+  };
+  double best = -1;
+  int best_a = 1, best_b = 2;
+  for (int a = 1; a < bins - 1; ++a) {
+    if (count[a] == 0 || histogram[a - 1] == 0) continue;
+    for (int b = a + 1; b < bins; ++b) {
+      if (count[bins] - count[b] <= 0 || histogram[b - 1] == 0 || count[b] - count[a] <= 0)
+        continue;
+      const double score = term(0, a) + term(a, b) + term(b, bins);
+      if (score > best) {
+        best = score;
+        best_a = a;
+        best_b = b;
+      }
+    }
+  }
+  auto next_occupied = [&histogram](int from) {
+    while (histogram[from] == 0) ++from;
+    return from;
+  };
+  auto between = [](int lower, int upper) { return (lower + upper) / 2.0 / (kLevelBins - 1); };
+  return {between(best_a - 1, next_occupied(best_a)), between(best_b - 1, next_occupied(best_b))};
+}
+
+TEST(OtsuThreeClasses, EqualsTheSplitFoundByScoringEveryPair) {
+  // Each case makes cell lightness values (0..1) from a seeded generator; they are counted in
+  // bins as compute_levels counts them.
+  struct Case {
+    const char* name;
+    double (*value)(std::uint32_t& state, int index);
+    int cells;
+  };
+  auto next = [](std::uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / 16777216.0;
+  };
+  static auto random = next;
+  const Case cases[] = {
+      {"photo-like: any tone", [](std::uint32_t& s, int) { return random(s); }, 6000},
+      {"photo-like: mostly mid tones",
+       [](std::uint32_t& s, int) { return (random(s) + random(s) + random(s)) / 3; }, 9000},
+      {"dark and light halves of a gradient",
+       [](std::uint32_t& s, int) {
+         return random(s) < 0.5 ? random(s) * 0.3 : 0.7 + random(s) * 0.3;
+       },
+       4000},
+      {"every tone equally often (a flat histogram)",
+       [](std::uint32_t&, int i) { return (i % 256) / 255.0; }, 256 * 7},
+      {"four tones equally often (splits that tie)",
+       [](std::uint32_t&, int i) { return (i % 4) / 3.0; }, 400},
+      {"two tones mirrored about the middle (splits that tie)",
+       [](std::uint32_t&, int i) { return i % 3 == 0 ? 0.5 : (i % 3 == 1 ? 0.1 : 0.9); }, 300},
+      {"two tones and a dot of a third",
+       [](std::uint32_t&, int i) { return i == 7 ? 0.5 : (i % 2 ? 0.2 : 0.8); }, 1000},
+      {"a flat picture with a dot of each of two other tones",
+       [](std::uint32_t&, int i) { return i == 3 ? 0.0 : (i == 9 ? 1.0 : 0.6); }, 5000},
+      {"three neighbouring bins", [](std::uint32_t&, int i) { return (100 + i % 3) / 255.0; }, 30},
+      {"a few cells, far apart", [](std::uint32_t& s, int) { return random(s); }, 5},
+  };
+  for (const Case& c : cases) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+      LevelHistogram histogram{};
+      std::uint32_t state = seed;
+      for (int i = 0; i < c.cells; ++i) {
+        histogram[static_cast<int>(c.value(state, i) * (kLevelBins - 1) + 0.5)] += 1;
+      }
+      if (std::count_if(histogram.begin(), histogram.end(), [](double n) { return n > 0; }) < 3)
+        continue;  // fewer than three tones are split by rule, not by scores
+      const Levels fast = otsu_three_classes(histogram);
+      const Levels exhaustive = exhaustive_three_classes(histogram);
+      EXPECT_EQ(fast.low, exhaustive.low);
+      EXPECT_EQ(fast.high, exhaustive.high);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace portrait

@@ -177,37 +177,64 @@ std::size_t photo_code_needed(const Picture& picture, std::size_t least_text) {
 }
 
 void tidy_photo_cells(Picture& picture) {
-  for (auto& row : picture.rows) {
-    for (std::size_t c = 1; c + 1 < row.size(); ++c) {
-      if (row[c - 1] == row[c + 1] && row[c] != row[c - 1]) row[c] = row[c - 1];
-    }
-    each_run(row, [&row](Cell kind, std::size_t start, std::size_t end) {
-      if (kind == Cell::kCode && end - start < kShortestCode) {
-        std::fill(row.begin() + static_cast<long>(start), row.begin() + static_cast<long>(end),
-                  Cell::kFill);
-      }
-    });
-    each_run(row, [&row](Cell kind, std::size_t start, std::size_t end) {
-      if (kind != Cell::kFill) return;
-      // Fill beside a blank or the row's end gets an edge of code there.
-      const std::size_t edge = kFillEdge;
-      const bool code_before = start > 0 && row[start - 1] == Cell::kCode;
-      const bool code_after = end < row.size() && row[end] == Cell::kCode;
-      const std::size_t from = code_before ? start : start + edge;
-      const std::size_t to = code_after ? end : (end > edge ? end - edge : 0);
-      const auto cells = [&row](std::size_t first, std::size_t last) {
-        std::fill(row.begin() + static_cast<long>(first), row.begin() + static_cast<long>(last),
-                  Cell::kCode);
-      };
-      if (to < from + kShortestFill) {
-        cells(start, end);
-      } else {
-        cells(start, from);
-        cells(to, end);
-      }
-    });
-  }
+  std::vector<CellRun> runs;
+  for (auto& row : picture.rows) tidy_photo_row(row, runs);
   trim_picture(picture);
+}
+
+void tidy_photo_row(std::vector<Cell>& row, std::vector<CellRun>& runs) {
+  const std::size_t size = row.size();
+  if (size == 0) return;
+  // The runs the cells make once each lone cell takes its neighbours' kind (each cell decided
+  // after the one before it, against the one after it as drawn), code runs under four cells
+  // counting as fill and joining the fill beside them.
+  runs.clear();
+  const auto add = [&runs](Cell kind, std::size_t start, std::size_t end) {
+    if (kind == Cell::kCode && end - start < kShortestCode) kind = Cell::kFill;
+    if (!runs.empty() && runs.back().kind == kind) {
+      runs.back().end = end;
+    } else {
+      runs.push_back({kind, start, end});
+    }
+  };
+  Cell kind = row[0], before = row[0];
+  std::size_t start = 0;
+  for (std::size_t c = 1; c < size; ++c) {
+    Cell cell = row[c];
+    if (c + 1 < size && before == row[c + 1] && cell != before) cell = before;
+    if (cell != kind) {
+      add(kind, start, c);
+      kind = cell;
+      start = c;
+    }
+    before = cell;
+  }
+  add(kind, start, size);
+  // Each run written back; fill beside a blank or the row's end gets an edge of code there,
+  // and fill left too short becomes code.
+  std::size_t last_ink = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const CellRun run = runs[i];
+    Cell* cells = row.data();
+    if (run.kind != Cell::kFill) {
+      std::fill(cells + run.start, cells + run.end, run.kind);
+    } else {
+      const std::size_t edge = kFillEdge;
+      const bool code_before = i > 0 && runs[i - 1].kind == Cell::kCode;
+      const bool code_after = i + 1 < runs.size() && runs[i + 1].kind == Cell::kCode;
+      const std::size_t from = code_before ? run.start : run.start + edge;
+      const std::size_t to = code_after ? run.end : (run.end > edge ? run.end - edge : 0);
+      if (to < from + kShortestFill) {
+        std::fill(cells + run.start, cells + run.end, Cell::kCode);
+      } else {
+        std::fill(cells + run.start, cells + from, Cell::kCode);
+        std::fill(cells + from, cells + to, Cell::kFill);
+        std::fill(cells + to, cells + run.end, Cell::kCode);
+      }
+    }
+    if (run.kind != Cell::kBlank) last_ink = run.end;
+  }
+  row.resize(last_ink);  // no blank at the row's end
 }
 
 }  // namespace portrait

@@ -4,6 +4,9 @@
 #ifndef PORTRAIT_PHOTO_H_
 #define PORTRAIT_PHOTO_H_
 
+#include <cstddef>
+#include <vector>
+
 #include "ground.h"
 #include "image.h"
 #include "levels.h"
@@ -43,6 +46,16 @@ Image tones_image(const GreyMap& tones);
 // two code cells there (an outline, and code for the program's literals to close in), and fill
 // left shorter than three cells becomes code. Then trims it.
 void tidy_photo_cells(Picture& picture);
+
+// A run of cells of one kind in a row: [start, end).
+struct CellRun {
+  Cell kind;
+  std::size_t start, end;
+};
+
+// tidy_photo_cells for one row, in one pass over its cells, without the blank at its end;
+// `runs` is worked in, kept from row to row.
+void tidy_photo_row(std::vector<Cell>& row, std::vector<CellRun>& runs);
 
 // The fewest code cells a photo drawn this way holds the program in, as far as can be told
 // without laying it out: the program's text (`least_text` cells), and about two and a half code

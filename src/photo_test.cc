@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -175,6 +176,76 @@ TEST(Photo, TidiesCellsIntoRunsTheProgramCanHold) {
     Picture picture = picture_of({c.row});
     tidy_photo_cells(picture);
     EXPECT_EQ(draw_picture(picture), c.tidied[0] ? std::string(c.tidied) + "\n" : "") << c.row;
+  }
+}
+
+// tidy_photo_cells' steps on one row, each over the whole row in turn: what the one pass must
+// equal.
+std::vector<Cell> tidied_step_by_step(std::vector<Cell> row) {
+  for (std::size_t c = 1; c + 1 < row.size(); ++c) {
+    if (row[c - 1] == row[c + 1] && row[c] != row[c - 1]) row[c] = row[c - 1];
+  }
+  auto runs = [&row]() {
+    std::vector<CellRun> found;
+    for (std::size_t start = 0, end = 0; start < row.size(); start = end) {
+      while (end < row.size() && row[end] == row[start]) ++end;
+      found.push_back({row[start], start, end});
+    }
+    return found;
+  };
+  for (const CellRun& run : runs()) {
+    if (run.kind == Cell::kCode && run.end - run.start < 4) {
+      std::fill(row.begin() + run.start, row.begin() + run.end, Cell::kFill);
+    }
+  }
+  for (const CellRun& run : runs()) {
+    if (run.kind != Cell::kFill) continue;
+    const bool code_before = run.start > 0 && row[run.start - 1] == Cell::kCode;
+    const bool code_after = run.end < row.size() && row[run.end] == Cell::kCode;
+    const std::size_t from = code_before ? run.start : run.start + 2;
+    const std::size_t to = code_after ? run.end : (run.end > 2 ? run.end - 2 : 0);
+    if (to < from + 3) {
+      std::fill(row.begin() + run.start, row.begin() + run.end, Cell::kCode);
+    } else {
+      std::fill(row.begin() + run.start, row.begin() + from, Cell::kCode);
+      std::fill(row.begin() + to, row.begin() + run.end, Cell::kCode);
+    }
+  }
+  while (!row.empty() && row.back() == Cell::kBlank) row.pop_back();
+  return row;
+}
+
+TEST(Photo, TidiesEachRowInOnePassAsItsStepsWouldInTurn) {
+  // Rows of generated runs: each kind's runs from one cell long to `longest`, in rows from
+  // empty to 40 cells.
+  const struct {
+    const char* name;
+    int longest;
+  } cases[] = {
+      {"lone cells", 1}, {"short runs", 3}, {"runs about the shortest code", 5}, {"long runs", 12}};
+  std::uint32_t state = 7;
+  auto next = [&state](std::uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % below;
+  };
+  const Cell kinds[] = {Cell::kBlank, Cell::kFill, Cell::kCode};
+  std::vector<CellRun> runs;
+  for (const auto& c : cases) {
+    for (int trial = 0; trial < 400; ++trial) {
+      std::vector<Cell> row;
+      const std::size_t size = next(41);
+      while (row.size() < size) {
+        const Cell kind = kinds[next(3)];
+        for (std::uint32_t n = 1 + next(c.longest); n > 0 && row.size() < size; --n) {
+          row.push_back(kind);
+        }
+      }
+      std::vector<Cell> tidied = row;
+      tidy_photo_row(tidied, runs);
+      Picture drawn;
+      drawn.rows = {row};
+      EXPECT_EQ(tidied, tidied_step_by_step(row)) << c.name << ": " << draw_picture(drawn);
+    }
   }
 }
 
