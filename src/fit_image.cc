@@ -361,7 +361,7 @@ class ImageFit {
       }
     }
     // A picture with letters tall enough to read keeps them as drawn, between bands of code,
-    // rather than cut out of a plate, which turns them into holes with specks.
+    // rather than cut out of a plate, which turns them into holes with flecks.
     if (least > 1 && drawings_.letter_columns() > 0 &&
         narrowest_holding(Holding::kBanded, 0, std::max(least, plate_from()), limit_)) {
       return fitted_;

@@ -20,7 +20,7 @@ constexpr std::size_t kColoursSampled = 1 << 15;
 // Of the tones: how much is the photo's own lightness, the rest its local contrast.
 constexpr float kOwnLightness = 0.5f;
 // Cells of the widest picture across each pixel of the map a photo's local contrast is found
-// in: the lightness smoothed so texture does not break it into specks, and few pixels for
+// in: the lightness smoothed so texture does not break it into flecks, and few pixels for
 // libvips to equalise, at about a pixel per cell of the width a photo is drawn at.
 constexpr double kCellsPerContrastPixel = 2;
 // The fewest pixels across a photo's shorter side: a strip or an icon is no photo.

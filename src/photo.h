@@ -24,7 +24,7 @@ bool is_photo(const Raster& raster, const Ground& ground);
 
 // A photo's lightness with local contrast, what photo_tones draws it by: its lightness shrunk
 // to about a pixel per cell of a picture `widest_columns` wide, so texture does not break it
-// into specks, then equalised locally by libvips (see equalise_locally), so its features keep
+// into flecks, then equalised locally by libvips (see equalise_locally), so its features keep
 // their light and dark wherever they are lit (libvips is started for it in a child process,
 // see local_equalisation.h). Empty when the raster is not a photo (see is_photo).
 GreyMap photo_local_contrast(const Raster& raster, const Ground& ground, int widest_columns);

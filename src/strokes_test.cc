@@ -126,7 +126,7 @@ TEST(Strokes, CellsHoldingLabelsBoundTheCellsShowingThem) {
          if (x == 5 || x == 74 || y == 5 || y == 74) return 2;
          return x > 5 && x < 74 && y > 5 && y < 74 ? 1 : 0;
        }},
-      {"a disc with specks", 61, 47,
+      {"a disc with flecks", 61, 47,
        [](int x, int y) {
          if ((x * 7 + y * 3) % 29 == 0) return 3;
          return (x - 30) * (x - 30) + (y - 23) * (y - 23) < 400 ? 1 : (x + y) % 5 == 0 ? 2 : 0;

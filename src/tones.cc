@@ -343,7 +343,7 @@ bool same_ink(int one, int other) { return (one == kBlankChoice) == (other == kB
 
 // The cost of the enclosed shapes drawn in the ink of the tones around them: for each shape, the
 // share of its edge lost and its contrast in lightness there (what one ink shows), squared, weighed
-// by the share of its tone's pixels it has, as a tone's kind is chosen for all of it: a few specks
+// by the share of its tone's pixels it has, as a tone's kind is chosen for all of it: a few flecks
 // of a tone inside another do not make the rest of it, an outline, vanish. A body's edge is only
 // that with the tones inside it (see kBodyShare).
 double lost_detail_cost(const KindScoring& scoring, const std::vector<int>& choice) {
