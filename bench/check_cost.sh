@@ -38,5 +38,5 @@ for program in "$@"; do
   echo "$count" >>"$out/counts"
 done
 sort -n "$out/counts" | awk '{ a[NR] = $1; s += $1 }
-  END { if (NR) printf "\nmedian %d, 90th percentile %d, largest %d, sum %d over %d programs\n",
+  END { if (NR) printf "\nmedian %.0f, 90th percentile %.0f, largest %.0f, sum %.0f over %d programs\n",
         a[int((NR + 1) / 2)], a[int(NR * 0.9 + 0.999)], a[NR], s, NR }'
