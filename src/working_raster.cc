@@ -119,6 +119,28 @@ std::vector<int> raster_cells(int count, double scale, int cells) {
   return cell;
 }
 
+// The linear light of an image's pixels, by their sRGB samples or their grey.
+struct PixelLight {
+  const Image& image;
+  const bool colour;
+  const std::array<double, 256>& linear;
+
+  explicit PixelLight(const Image& of)
+      : image(of),
+        colour(of.rgb.size() == 3 * of.luminance.size()),
+        linear(linear_light_of_samples()) {}
+
+  // Linear light of pixel i, in out's three channels.
+  void operator()(std::size_t i, double out[3]) const {
+    if (colour) {
+      for (int k = 0; k < 3; ++k) out[k] = linear[image.rgb[3 * i + k]];
+    } else {
+      const double grey = srgb_to_linear(std::min(std::max(image.luminance[i], 0.0f), 1.0f));
+      out[0] = out[1] = out[2] = grey;
+    }
+  }
+};
+
 }  // namespace
 
 std::pair<int, int> working_raster_size(const Image& image, int most_width) {
@@ -133,17 +155,7 @@ Raster opaque_working_raster_at(const Image& image, int most_width,
                                 const std::vector<std::size_t>& pixels) {
   Raster raster;
   if (image.width <= 0 || image.height <= 0) return raster;
-  const bool colour = image.rgb.size() == 3 * image.luminance.size();
-  const auto& linear = linear_light_of_samples();
-  // Linear light of one image pixel.
-  auto light = [&](std::size_t i, double out[3]) {
-    if (colour) {
-      for (int k = 0; k < 3; ++k) out[k] = linear[image.rgb[3 * i + k]];
-    } else {
-      const double grey = srgb_to_linear(std::min(std::max(image.luminance[i], 0.0f), 1.0f));
-      out[0] = out[1] = out[2] = grey;
-    }
-  };
+  const PixelLight light(image);
   const bool pixel_for_pixel = image.width <= std::max(1, most_width);
   std::tie(raster.width, raster.height) = working_raster_size(image, most_width);
   const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
@@ -159,12 +171,13 @@ Raster opaque_working_raster_at(const Image& image, int most_width,
     if (r >= count) continue;
     double rgb[3];
     if (pixel_for_pixel) {
-      if (colour) {
+      if (light.colour) {
         const std::uint8_t* sample = &image.rgb[3 * r];
         const std::uint32_t key =
             (std::uint32_t{sample[0]} << 16) | (std::uint32_t{sample[1]} << 8) | sample[2];
         raster.colour[r] = memo.get(key, [&] {
-          return lab_from_linear(linear[sample[0]], linear[sample[1]], linear[sample[2]]);
+          return lab_from_linear(light.linear[sample[0]], light.linear[sample[1]],
+                                 light.linear[sample[2]]);
         });
       } else {
         const float grey = std::min(std::max(image.luminance[r], 0.0f), 1.0f);
@@ -213,17 +226,7 @@ Raster working_raster(const Image& image, int most_width) {
   if (image.width <= std::max(1, most_width)) return pixel_for_pixel(image);
   shrunk_size(image, most_width, raster);
   const std::size_t count = static_cast<std::size_t>(raster.width) * raster.height;
-  const bool colour = image.rgb.size() == 3 * image.luminance.size();
-  const auto& linear = linear_light_of_samples();
-  // Linear light of one image pixel.
-  auto light = [&](std::size_t i, double out[3]) {
-    if (colour) {
-      for (int k = 0; k < 3; ++k) out[k] = linear[image.rgb[3 * i + k]];
-    } else {
-      const double grey = srgb_to_linear(std::min(std::max(image.luminance[i], 0.0f), 1.0f));
-      out[0] = out[1] = out[2] = grey;
-    }
-  };
+  const PixelLight light(image);
   raster.colour.resize(count);
   raster.alpha.resize(count);
   // Each raster pixel averages the image pixels whose centres fall in it; when it holds none
