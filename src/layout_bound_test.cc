@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "drawn_picture_for_tests.h"
 #include "error.h"
@@ -45,6 +46,20 @@ TEST(LayoutBound, CountsTheCheapestEndOfEachRow) {
   }
 }
 
+// Whether the bound refuses the text picture, and whether the logic's layout holds in it.
+std::pair<bool, bool> bound_and_layout(const std::string& text, const ReadableLogic& logic,
+                                       std::size_t least_text) {
+  const Picture picture = parse_text_picture(text, "fixture.txt");
+  const bool refuses =
+      count_cells(picture, Cell::kCode) < layout_code_cells_needed(picture, least_text);
+  try {
+    lay_out_logic(picture, logic, LayoutOptions{});
+  } catch (const PortraitError&) {
+    return {refuses, false};
+  }
+  return {refuses, true};
+}
+
 // A picture of short code runs between fill: the description takes many code cells.
 std::string striped(int width, int height, int period) {
   return drawing(width, height,
@@ -68,15 +83,7 @@ TEST(LayoutBound, RefusesOnlyPicturesTheLayoutCannotHold) {
   for (const Case& c : cases) {
     const std::string text =
         c.period == 1 ? drawing(c.width, c.height) : striped(c.width, c.height, c.period);
-    const Picture picture = parse_text_picture(text, "fixture.txt");
-    const bool refuses =
-        count_cells(picture, Cell::kCode) < layout_code_cells_needed(picture, least_text);
-    bool holds = true;
-    try {
-      lay_out_logic(picture, logic, LayoutOptions{});
-    } catch (const PortraitError&) {
-      holds = false;
-    }
+    const auto [refuses, holds] = bound_and_layout(text, logic, least_text);
     EXPECT_FALSE(refuses && holds) << c.width << "x" << c.height << " period " << c.period;
     refused = refused || refuses;
     held = held || holds;
@@ -123,15 +130,7 @@ TEST(LayoutBound, CountsFillBeforeARowsFirstCodeAsCodeItMayBecome) {
   for (const Case& c : cases) {
     const std::string text =
         drawing(c.width, c.height, [&c](int, int column) { return column < c.lead ? '.' : '#'; });
-    const Picture picture = parse_text_picture(text, "fixture.txt");
-    const bool refuses =
-        count_cells(picture, Cell::kCode) < layout_code_cells_needed(picture, least_text);
-    bool holds = true;
-    try {
-      lay_out_logic(picture, logic, LayoutOptions{});
-    } catch (const PortraitError&) {
-      holds = false;
-    }
+    const auto [refuses, holds] = bound_and_layout(text, logic, least_text);
     EXPECT_FALSE(refuses && holds) << c.width << "x" << c.height << " lead " << c.lead;
   }
 }

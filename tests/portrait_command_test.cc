@@ -137,12 +137,21 @@ bool in_ellipse(int x, int y, double cx, double cy, double rx, double ry) {
   return dx * dx + dy * dy <= 1;
 }
 
+// A light-blue folder with a darker house on it, on transparency, as a 64x48 PNG.
+std::string folder_with_house_png() {
+  return rgba_png(64, 48, [](int x, int y) {
+    if (x < 2 || x >= 62 || y < 4 || y >= 44) return std::array<int, 4>{0, 0, 0, 0};
+    return x >= 24 && x < 40 && y >= 16 && y < 36 ? std::array<int, 4>{40, 80, 160, 255}
+                                                  : std::array<int, 4>{150, 190, 230, 255};
+  });
+}
+
 // Pictures a user has that the builder used to refuse, or drew past recognition: each builds
 // with default options, at most 160 columns wide (less where given), and says what it did to
 // make the picture hold the program when it did anything.
 TEST(Command, BuildsPicturesOnceRefused) {
   sp::Scratch dir("command");
-  const std::array<int, 4> white{255, 255, 255, 255}, clear{0, 0, 0, 0};
+  const std::array<int, 4> white{255, 255, 255, 255};
   const struct {
     const char* name;
     std::string png;
@@ -159,15 +168,7 @@ TEST(Command, BuildsPicturesOnceRefused) {
                 }),
        100, ""},
       // A light-blue folder with a darker house on it, on transparency.
-      {"folder.png",
-       rgba_png(64, 48,
-                [&](int x, int y) {
-                  if (x < 2 || x >= 62 || y < 4 || y >= 44) return clear;
-                  return x >= 24 && x < 40 && y >= 16 && y < 36
-                             ? std::array<int, 4>{40, 80, 160, 255}
-                             : std::array<int, 4>{150, 190, 230, 255};
-                }),
-       160, "chosen by likeness"},
+      {"folder.png", folder_with_house_png(), 160, "chosen by likeness"},
       // A logo 2.7 times as wide as tall, in thin dark letters.
       {"logo.png",
        rgba_png(540, 200,
@@ -2049,7 +2050,6 @@ namespace {
 // a house on it keeps its drawing.
 TEST(Command, CutsOutOfAPlateWhatPrintsMoreAlikeThanDrawnWide) {
   sp::Scratch dir("command");
-  const std::array<int, 4> clear{0, 0, 0, 0};
   const struct {
     const char* name;
     std::string png;
@@ -2062,15 +2062,7 @@ TEST(Command, CutsOutOfAPlateWhatPrintsMoreAlikeThanDrawnWide) {
                                     : std::array<int, 4>{255, 0, 0, 255};
                 }),
        true},
-      {"folder.png",
-       rgba_png(64, 48,
-                [&](int x, int y) {
-                  if (x < 2 || x >= 62 || y < 4 || y >= 44) return clear;
-                  return x >= 24 && x < 40 && y >= 16 && y < 36
-                             ? std::array<int, 4>{40, 80, 160, 255}
-                             : std::array<int, 4>{150, 190, 230, 255};
-                }),
-       false},
+      {"folder.png", folder_with_house_png(), false},
   };
   for (const auto& c : cases) {
     const std::string picture = dir.path() + "/" + c.name, out = picture + ".cpp";
