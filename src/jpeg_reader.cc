@@ -3,12 +3,15 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
 
 #include "box_shrink.h"
+#include "icc_profile.h"
 #include "loaded_library.h"
 
 namespace portrait {
@@ -117,15 +120,44 @@ int exif_orientation(const unsigned char* data, std::size_t size) {
   return 1;
 }
 
-// Whether the markers read with the header leave the picture as libvips would show it without
-// turning or converting it: no ICC profile, and an EXIF orientation of 1 or none.
-bool plain_markers(const jpeg_decompress_struct& info) {
-  static const char kIcc[] = "ICC_PROFILE";
+// The ICC profile the APP2 markers carry, joined from its numbered pieces; empty when there is
+// none, and nothing when its pieces are not each there once.
+std::optional<std::string> icc_profile(const jpeg_decompress_struct& info) {
+  static const char kIcc[] = "ICC_PROFILE";  // with its NUL, then the piece's number and count
+  constexpr std::size_t kPieceHeader = sizeof kIcc + 2;
+  std::vector<std::string> pieces;
+  std::size_t found = 0;
   for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
-    if (marker->marker == JPEG_APP0 + 2 && marker->data_length >= sizeof kIcc &&
-        std::memcmp(marker->data, kIcc, sizeof kIcc) == 0) {
-      return false;
+    if (marker->marker != JPEG_APP0 + 2 || marker->data_length < kPieceHeader ||
+        std::memcmp(marker->data, kIcc, sizeof kIcc) != 0) {
+      continue;
     }
+    const unsigned number = marker->data[sizeof kIcc], count = marker->data[sizeof kIcc + 1];
+    if (pieces.empty()) pieces.resize(count);
+    if (count != pieces.size() || number < 1 || number > count || !pieces[number - 1].empty()) {
+      return std::nullopt;
+    }
+    pieces[number - 1].assign(reinterpret_cast<const char*>(marker->data) + kPieceHeader,
+                              marker->data_length - kPieceHeader);
+    ++found;
+  }
+  if (found != pieces.size()) return std::nullopt;
+  std::string profile;
+  for (const std::string& piece : pieces) profile += piece;
+  return profile;
+}
+
+// Whether the markers read with the header leave the picture as libvips would show it without
+// turning or converting it: no ICC profile but one of sRGB itself, and an EXIF orientation of 1
+// or none.
+bool plain_markers(const jpeg_decompress_struct& info) {
+  const std::optional<std::string> profile = icc_profile(info);
+  if (!profile ||
+      (!profile->empty() &&
+       !is_srgb_profile(reinterpret_cast<const std::uint8_t*>(profile->data()), profile->size()))) {
+    return false;
+  }
+  for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
     if (marker->marker == JPEG_APP0 + 1 &&
         exif_orientation(marker->data, marker->data_length) != 1) {
       return false;

@@ -27,10 +27,10 @@ struct JpegBox {
 
 // The JPEG decoded at jpeg_eighths_for its box (box(width, height)) of its size, and then
 // averaged in boxes of box_factor to that box, when it is of a kind read alike: 8-bit, one or
-// three components (grey, YCbCr or RGB), with no colour profile and an EXIF orientation of 1 or
-// none, of at most max_pixels pixels. Nothing for any other JPEG, nor for one in which libjpeg
-// finds a fault or anything to warn of, nor when libjpeg cannot be loaded: the libvips path
-// reads those, and says what is wrong.
+// three components (grey, YCbCr or RGB), with no colour profile but sRGB's own (see
+// icc_profile.h) and an EXIF orientation of 1 or none, of at most max_pixels pixels. Nothing for
+// any other JPEG, nor for one in which libjpeg finds a fault or anything to warn of, nor when
+// libjpeg cannot be loaded: the libvips path reads those, and says what is wrong.
 std::optional<Image> read_plain_jpeg(const std::string& bytes, std::int64_t max_pixels,
                                      const std::function<JpegBox(int, int)>& box);
 

@@ -62,8 +62,9 @@ TEST(JpegReader, ScalesByTheFewestEighthsTheBoxAllows) {
 // The plain kinds are read at each box, sized as libjpeg's scale and the box shrink after it
 // make them and close to the picture saved; the others are left to libvips.
 TEST(JpegReader, ReadsThePlainKindsAndLeavesTheOthers) {
-  TestPixels profiled = quadrants(3), turned = quadrants(3);
+  TestPixels profiled = quadrants(3), srgb = quadrants(3), turned = quadrants(3);
   profiled.profile = "p3";
+  srgb.profile = "srgb";
   turned.orientation = 6;
   const struct {
     const char* name;
@@ -75,7 +76,8 @@ TEST(JpegReader, ReadsThePlainKindsAndLeavesTheOthers) {
       {"progressive RGB", quadrants(3), ".jpg[Q=95,interlace]", true},
       {"no chroma subsampling", quadrants(3), ".jpg[Q=95,subsample-mode=off]", true},
       {"grey", quadrants(1), ".jpg[Q=95]", true},
-      {"colour profile", profiled, ".jpg[Q=95]", false},
+      {"sRGB's own profile", srgb, ".jpg[Q=95]", true},
+      {"another colour profile", profiled, ".jpg[Q=95]", false},
       {"turned by EXIF", turned, ".jpg[Q=95]", false},
   };
   // Each box and the size read for it: scaled by eighths, then averaged in whole boxes.
@@ -134,6 +136,17 @@ TEST(JpegReader, LeavesADamagedOrTooLargeJpegToLibvips) {
   std::string marker_in_scan = good;
   marker_in_scan[scan + 20] = static_cast<char>(0xff);
   marker_in_scan[scan + 21] = static_cast<char>(0xd0 + 3);
+  // sRGB's profile, read when whole, with its one piece (an APP2 marker) given twice.
+  TestPixels srgb = quadrants(3);
+  srgb.profile = "srgb";
+  const std::string profiled = encode_image(srgb, ".jpg[Q=95]");
+  ASSERT_TRUE(read(profiled, 64 * 48));
+  const std::size_t piece = profiled.find("\xff\xe2");
+  ASSERT_NE(piece, std::string::npos);
+  const std::size_t piece_length = 2 + (static_cast<unsigned char>(profiled[piece + 2]) << 8 |
+                                        static_cast<unsigned char>(profiled[piece + 3]));
+  const std::string piece_twice =
+      profiled.substr(0, piece) + profiled.substr(piece, piece_length) + profiled.substr(piece);
   const struct {
     const char* name;
     std::string bytes;
@@ -145,6 +158,7 @@ TEST(JpegReader, LeavesADamagedOrTooLargeJpegToLibvips) {
       {"no width", no_width, 1 << 20},
       {"12-bit samples", twelve_bits, 1 << 20},
       {"a stray marker in its pixels", marker_in_scan, 1 << 20},
+      {"a piece of its colour profile twice", piece_twice, 1 << 20},
       {"no signature", good.substr(2), 1 << 20},
       {"more pixels than allowed", good, 64 * 48 - 1},
   };

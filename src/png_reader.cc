@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "box_shrink.h"
+#include "icc_profile.h"
 
 namespace portrait {
 
@@ -38,6 +39,17 @@ struct PngReader {
   ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
+// Whether the PNG has no ICC profile, or one of sRGB itself.
+bool srgb_or_no_profile(png_structp png, png_infop info) {
+  if (!png_get_valid(png, info, PNG_INFO_iCCP)) return true;
+  png_charp name = nullptr;
+  png_bytep profile = nullptr;
+  png_uint_32 size = 0;
+  int compression = 0;
+  return png_get_iCCP(png, info, &name, &compression, &profile, &size) == PNG_INFO_iCCP &&
+         is_srgb_profile(profile, size);
+}
+
 // The header of a plain PNG, set to expand to 8-bit RGB or RGBA; false when it is not plain or
 // libpng fails. Between setjmp and its calls this frame holds nothing with a destructor.
 bool read_header(png_structp png, png_infop info, std::int64_t max_pixels, int& width, int& height,
@@ -49,9 +61,7 @@ bool read_header(png_structp png, png_infop info, std::int64_t max_pixels, int& 
   const int depth = png_get_bit_depth(png, info);
   const int type = png_get_color_type(png, info);
   if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) return false;
-  if (png_get_valid(png, info, PNG_INFO_iCCP) || png_get_valid(png, info, PNG_INFO_eXIf)) {
-    return false;
-  }
+  if (png_get_valid(png, info, PNG_INFO_eXIf) || !srgb_or_no_profile(png, info)) return false;
   if (static_cast<std::int64_t>(columns) * rows > max_pixels) return false;
   const bool transparent_colour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (type == PNG_COLOR_TYPE_PALETTE) {

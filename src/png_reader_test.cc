@@ -64,9 +64,10 @@ TEST(PngReader, ReadsThePlainKindsAndLeavesTheOthers) {
                               {grey.samples[i], static_cast<std::uint8_t>(i * 23)});
   }
   deep_grey.sixteen_bits = true;
-  TestPixels deep = four_colours(3), profiled = four_colours(3);
+  TestPixels deep = four_colours(3), profiled = four_colours(3), srgb = four_colours(3);
   deep.sixteen_bits = true;
   profiled.profile = "p3";
+  srgb.profile = "srgb";
   const struct {
     const char* name;
     TestPixels pixels;
@@ -82,7 +83,8 @@ TEST(PngReader, ReadsThePlainKindsAndLeavesTheOthers) {
       {"grey of 16 bits", deep_grey, ".png", false},
       {"16-bit", deep, ".png", false},
       {"interlaced", four_colours(3), ".png[interlace]", false},
-      {"colour profile", profiled, ".png", false},
+      {"sRGB's own profile", srgb, ".png", true},
+      {"another colour profile", profiled, ".png", false},
   };
   for (const auto& c : cases) {
     for (int factor : {1, 2, 4}) {
