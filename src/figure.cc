@@ -62,14 +62,14 @@ void find_figure(FigureSampler& sampler, std::size_t code_cells_needed, int colu
                    static_cast<double>(box.width()) / columns);
 }
 
-long most_code_cells(const FigureSampler& sampler, int columns) {
+long most_code_cells(const FigureSampler& sampler, int columns, int reach) {
   if (sampler.box.empty() || columns < 1) return 0;
   unsigned code = 0;
   for (std::size_t k = 0; k < sampler.kinds.size(); ++k) {
     if (sampler.kinds[k] == Cell::kCode) code |= 1u << (k + 1);
   }
   const long rows = figure_rows(sampler.box, columns, sampler.cell_aspect);
-  return cells_holding(sampler.runs, code, columns, static_cast<int>(rows));
+  return cells_holding(sampler.runs, code, columns, static_cast<int>(rows), reach);
 }
 
 Picture draw_figure(const FigureSampler& sampler, int columns) {

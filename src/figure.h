@@ -55,8 +55,10 @@ void find_figure(FigureSampler& sampler, std::size_t code_cells_needed, int colu
 long figure_rows(const PixelBox& box, int columns, double cell_aspect);
 
 // The most code cells the figure drawn `columns` cells wide (draw_figure) can have, found
-// without drawing it: the cells that hold a pixel of a tone drawn as code.
-long most_code_cells(const FigureSampler& sampler, int columns);
+// without drawing it: the cells that hold a pixel of a tone drawn as code; with its strokes
+// drawn `reach` cells wider along its rows (thicken_strokes, `reach` times), those cells and
+// the `reach` cells beside each.
+long most_code_cells(const FigureSampler& sampler, int columns, int reach = 0);
 
 // The figure drawn `columns` cells wide: ground blank, each tone in its kind, thin strokes kept
 // (see cell_labels), trimmed. Empty when the image is all ground.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "holding.h"
 #include "painted_image_for_tests.h"
 
 namespace portrait {
@@ -219,6 +220,45 @@ TEST(Figure, ADarkPartOfAnotherHueInsideABlackRimIsInk) {
     // Between the first two spots, half way down the hull.
     EXPECT_NE(cell_at(picture, 0.34, 0.75), Cell::kBlank) << columns << "\n"
                                                           << draw_picture(picture);
+  }
+}
+
+// The code cells most_code_cells allows, found without drawing, are never fewer than the
+// picture drawn has, nor than it has with its strokes thickened once or twice for its reach.
+TEST(Figure, MostCodeCellsBoundsTheDrawingAndItsThickenedStrokes) {
+  const struct {
+    const char* what;
+    Image image;
+  } cases[] = {
+      {"a ring of one pixel",
+       painted_image(400, 400,
+                     [](int x, int y) {
+                       return std::abs(std::hypot(x - 199.5, y - 199.5) - 150) < 0.6 ? kBlack
+                                                                                     : kWhite;
+                     })},
+      {"a field of specks",
+       painted_image(300, 200,
+                     [](int x, int y) { return (x * 7 + y * 13) % 37 == 0 ? kWhite : kBlack; })},
+      {"a folder with a house", painted_image(64, 48,
+                                              [](int x, int y) {
+                                                if (x < 2 || x >= 62 || y < 4 || y >= 44)
+                                                  return kClear;
+                                                return x >= 24 && x < 40 && y >= 16 && y < 36
+                                                           ? Rgba{40, 80, 160}
+                                                           : Rgba{150, 190, 230};
+                                              })},
+  };
+  for (const auto& c : cases) {
+    const FigureSampler sampler = prepare_figure(c.image, 2200, 80, 160);
+    for (const int columns : {7, 30, 61, 100, 160}) {
+      Picture drawn = draw_figure(sampler, columns);
+      for (int reach = 0; reach <= 2; ++reach) {
+        EXPECT_GE(most_code_cells(sampler, columns, reach),
+                  static_cast<long>(count_cells(drawn, Cell::kCode)))
+            << c.what << " at " << columns << " columns, reach " << reach;
+        drawn = thicken_strokes(drawn);
+      }
+    }
   }
 }
 

@@ -160,11 +160,23 @@ class Drawings {
     return static_cast<long>(columns) * figure_rows(figure_.box, columns, figure_.cell_aspect);
   }
 
-  // The most code cells the picture `columns` wide as drawn can have, without drawing it; -1
-  // when unknown.
-  long most_code_cells(int columns) const {
+  // The most code cells the picture `columns` wide made to hold in the way `holding` can have
+  // before it shows the clock, without drawing it; -1 when unknown.
+  long most_code_cells(Holding holding, int columns) const {
     if (by_lightness() || photo_) return -1;
-    return portrait::most_code_cells(figure_, columns);
+    switch (holding) {
+      case Holding::kAsDrawn:
+        return portrait::most_code_cells(figure_, columns);
+      case Holding::kThickened:  // as drawn a column narrower, a cell wider each side
+        return columns > 1 ? portrait::most_code_cells(figure_, columns - 1, 1) : 0;
+      case Holding::kThickenedTwice:
+        return columns > 2 ? portrait::most_code_cells(figure_, columns - 2, 2) : 0;
+      case Holding::kInteriorsFilled:
+      case Holding::kPlate:
+      case Holding::kBanded:
+        break;
+    }
+    return -1;
   }
 
   // Whether the image is a photo, drawn by its tones (see photo.h).
@@ -571,12 +583,13 @@ class ImageFit {
       if (most > 0 && static_cast<std::size_t>(most) < least_text_) continue;
       if (!tried_.insert(std::make_tuple(static_cast<int>(holding), bias, columns)).second)
         continue;
-      // As drawn, a width whose cells of code tones are too few is not drawn at all; once a
-      // width has enough, wider ones are drawn without counting them, as they mostly have more.
-      if (holding == Holding::kAsDrawn && counting_code_cells_) {
-        const long most_code = drawings_.most_code_cells(columns);
+      // A width whose cells of code tones (with those beside them, for thickened strokes) are
+      // too few is not drawn at all; once a width has enough, wider ones are drawn in that way
+      // without counting them, as they mostly have more.
+      if (uncounted_holdings_.count(holding) == 0) {
+        const long most_code = drawings_.most_code_cells(holding, columns);
         if (most_code >= 0 && static_cast<std::size_t>(most_code) < least_text_) continue;
-        counting_code_cells_ = false;
+        uncounted_holdings_.insert(holding);
       }
       if (!grows_by_rows(holding) && too_few_code_cells_before_the_clock(holding, columns, bias)) {
         continue;
@@ -675,7 +688,7 @@ class ImageFit {
   const std::size_t least_laid_out_;  // the text a layout writes besides the description
   LogicReadings readings_;
   std::set<std::tuple<int, double, int>> tried_;  // the attempts the search made
-  bool counting_code_cells_ = true;  // whether widths as drawn are still told by most_code_cells
+  std::set<Holding> uncounted_holdings_;  // the ways of holding most_code_cells no longer tells
   Drawings drawings_;
   const int limit_;
   FittedImage fitted_;

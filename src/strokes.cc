@@ -248,12 +248,15 @@ std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int ro
   return shown;
 }
 
-long cells_holding(const LabelRuns& runs, unsigned labels, int columns, int rows) {
+long cells_holding(const LabelRuns& runs, unsigned labels, int columns, int rows, int reach) {
   if (columns <= 0 || rows <= 0 || runs.width <= 0 || runs.height <= 0) return 0;
   const CellSplit across = split_cells(runs.width, columns, kLeastPixelsAcross);
   const CellSplit down = split_cells(runs.height, rows, kLeastPixelsDown);
-  // Per row of cells, where the runs reaching it open (+1) and close (-1) a span of cells.
-  std::vector<int> opened(static_cast<std::size_t>(columns) + 1);
+  // Per row of cells, where the runs reaching it open (+1) and close (-1) a span of cells, the
+  // cells `reach` cells on either side of it counted in it, in a row `reach` cells longer at
+  // each end.
+  const int spread = columns + 2 * reach;
+  std::vector<int> opened(static_cast<std::size_t>(spread) + 1);
   long holding = 0;
   for (int r = 0; r < rows; ++r) {
     std::fill(opened.begin(), opened.end(), 0);
@@ -263,11 +266,11 @@ long cells_holding(const LabelRuns& runs, unsigned labels, int columns, int rows
       for (const LabelRun* run = runs.rows.data() + runs.row_starts[y]; run != last; ++run) {
         if (((labels >> run->label) & 1u) == 0) continue;
         ++opened[across.first_part[run->start]];
-        --opened[across.last_part[run->end - 1] + 1];
+        --opened[across.last_part[run->end - 1] + 2 * reach + 1];
       }
     }
     int depth = 0;
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < spread; ++c) {
       depth += opened[c];
       holding += depth > 0;
     }

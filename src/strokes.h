@@ -23,9 +23,11 @@ constexpr int kMostLabels = 8;
 std::vector<std::uint8_t> cell_labels(const LabelRuns& runs, int columns, int rows);
 
 // How many of the columns x rows cells cell_labels splits the runs' box into hold a pixel of
-// one of `labels` (a bit for each label): no fewer than the cells it shows in one of them, as
-// each cell shows a label it holds. The cost is that of those labels' runs and the cells.
-long cells_holding(const LabelRuns& runs, unsigned labels, int columns, int rows);
+// one of `labels` (a bit for each label), with the `reach` cells beside each such cell on
+// either side along its row (past the row's ends too): no fewer than the cells it shows in one
+// of them, as each cell shows a label it holds, nor than those cells and the `reach` cells
+// beside each. The cost is that of those labels' runs and the cells.
+long cells_holding(const LabelRuns& runs, unsigned labels, int columns, int rows, int reach = 0);
 
 // The same for `box` of a label raster (raster_width pixels a row, labels below `labels`).
 std::vector<std::uint8_t> cell_labels(const std::vector<std::uint8_t>& raster, int raster_width,

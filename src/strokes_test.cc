@@ -162,6 +162,11 @@ TEST(Strokes, CellsHoldingLabelsBoundTheCellsShowingThem) {
   EXPECT_EQ(cells_holding(runs, 0b100u, 8, 2), 2);
   EXPECT_EQ(cells_holding(runs, 0b110u, 8, 2), 3);
   EXPECT_EQ(cells_holding(runs, 0b110u, 1, 1), 1);
+  // With the cells beside them, past the row's ends too: 0..2 and 1..4, then -1..3.
+  EXPECT_EQ(cells_holding(runs, 0b010u, 8, 2, 1), 3);
+  EXPECT_EQ(cells_holding(runs, 0b100u, 8, 2, 1), 4);
+  EXPECT_EQ(cells_holding(runs, 0b110u, 8, 2, 1), 7);
+  EXPECT_EQ(cells_holding(runs, 0b010u, 8, 2, 2), 5);
 }
 
 }  // namespace
