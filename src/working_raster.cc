@@ -239,6 +239,8 @@ Raster working_raster(const Image& image, int most_width) {
   // The raster column each image column falls in.
   const std::vector<int> raster_x = raster_cells(image.width, across, raster.width);
   LinearColourMemo memo;
+  const bool opaque_colour = light.colour && std::all_of(image.alpha.begin(), image.alpha.end(),
+                                                         [](float alpha) { return alpha == 1.0f; });
   int y = 0;
   for (int ry = 0; ry < raster.height; ++ry) {
     std::fill(sums.begin(), sums.end(), 0.0);
@@ -246,6 +248,19 @@ Raster working_raster(const Image& image, int most_width) {
     for (;
          y < image.height && std::min(raster.height - 1, static_cast<int>((y + 0.5) * down)) == ry;
          ++y) {
+      if (opaque_colour) {
+        // The same sums as below, where every opacity is 1, without reading it.
+        const std::uint8_t* sample = &image.rgb[3 * static_cast<std::size_t>(y) * image.width];
+        for (int x = 0; x < image.width; ++x, sample += 3) {
+          double* sum = &sums[4 * static_cast<std::size_t>(raster_x[x])];
+          weights[raster_x[x]] += 1;
+          sum[0] += light.linear[sample[0]];
+          sum[1] += light.linear[sample[1]];
+          sum[2] += light.linear[sample[2]];
+          sum[3] += 1.0;
+        }
+        continue;
+      }
       for (int x = 0; x < image.width; ++x) {
         const int rx = raster_x[x];
         const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
