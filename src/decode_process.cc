@@ -274,7 +274,7 @@ std::string run_decode_process(const std::function<PiecedAnswer()>& work, const 
         }
       }
     } else {
-      usleep(1000);  // the child ends as it closes its end
+      usleep(100);  // the child ends as it closes its end, soon after: looked for often
     }
     // The child's memory is looked at once a watch, not at every read of its answer.
     const auto now = std::chrono::steady_clock::now();
