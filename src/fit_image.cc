@@ -328,7 +328,7 @@ class ImageFit {
       }
     }
     for (double bias : code_biases()) {
-      for (Holding holding : kWaysOfHolding) {
+      for (Holding holding : ways_of_holding_at(options_.columns)) {
         if (holds({holding, options_.columns, bias})) return fitted_;
       }
     }
@@ -411,9 +411,18 @@ class ImageFit {
     return drawn;
   }
 
-  static constexpr Holding kWaysOfHolding[] = {Holding::kAsDrawn, Holding::kThickened,
-                                               Holding::kThickenedTwice, Holding::kInteriorsFilled,
-                                               Holding::kPlate};
+  // The ways of holding tried at a width the user gave, in turn: a picture whose letters can be
+  // read at it is set between bands of code before it is cut out of a plate, as narrowest()
+  // does.
+  std::vector<Holding> ways_of_holding_at(int columns) const {
+    std::vector<Holding> ways = {Holding::kAsDrawn, Holding::kThickened, Holding::kThickenedTwice,
+                                 Holding::kInteriorsFilled};
+    const int letters = drawings_.letter_columns();
+    if (letters > 0 && letters <= kLettersBeyondTheLimit * columns)
+      ways.push_back(Holding::kBanded);
+    ways.push_back(Holding::kPlate);
+    return ways;
+  }
 
   // The narrowest width searched: that which draws the picture's letters kLeastLetterRows tall,
   // or the limit when it is a little short of that; letters too small to be read even at the

@@ -2086,7 +2086,8 @@ TEST(Command, CutsOutOfAPlateWhatPrintsMoreAlikeThanDrawnWide) {
 
 // A word of thin letters, too little figure to hold the program, is set as drawn between bands
 // of code above and below, which keep apart from its letters: the letters stay code on blank
-// (a plate made them holes in code) and its program, at one pixel a cell, reads as the word.
+// (a plate made them holes in code) and its program, at one pixel a cell, reads as the word; so
+// at a width the user gives.
 TEST(Command, AThinWordIsSetBetweenBandsOfCodeAndStillReads) {
   SP_NEED(sp::tools().tesseract, "tesseract");
   const sp::Scratch dir("banded-words");
@@ -2137,6 +2138,12 @@ TEST(Command, AThinWordIsSetBetweenBandsOfCodeAndStillReads) {
           << "\n"
           << out;
     }
+    // At a width the user gives, the word is set between bands too, not cut out of a plate.
+    const std::string given = std::to_string(widest + 6);
+    const Outcome at_width = portrait({picture, "--time", "2", "--width", given});
+    ASSERT_EQ(at_width.exit_status, 0) << c.word << " at " << given << ": " << at_width.err;
+    EXPECT_NE(at_width.err.find("set it between bands of code"), std::string::npos)
+        << c.word << " " << c.paint << " at " << given << ": " << at_width.err;
   }
 }
 
