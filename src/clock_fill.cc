@@ -1,6 +1,7 @@
 #include "clock_fill.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -14,16 +15,15 @@ struct Run {
   std::size_t length() const { return end - begin; }
 };
 
-// The runs of one row, left to right.
-std::vector<Run> runs_of(const std::vector<Cell>& row) {
-  std::vector<Run> runs;
+// Calls visit(run) for each run of one row, left to right.
+template <typename Visit>
+void for_each_run(const std::vector<Cell>& row, Visit visit) {
   for (std::size_t c = 0; c < row.size();) {
-    std::size_t end = c;
+    std::size_t end = c + 1;
     while (end < row.size() && row[end] == row[c]) ++end;
-    runs.push_back({row[c], c, end});
+    visit(Run{row[c], c, end});
     c = end;
   }
-  return runs;
 }
 
 // A place where a run of one kind meets the next run on its row.
@@ -40,16 +40,19 @@ struct Edge {
 std::vector<Edge> find_edges(const Picture& picture, Cell ending, Cell following) {
   std::vector<Edge> edges;
   for (std::size_t r = 0; r < picture.rows.size(); ++r) {
-    const std::vector<Run> runs = runs_of(picture.rows[r]);
-    bool code_before = false;
-    for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
-      if (runs[i].kind == Cell::kCode) code_before = true;
-      const Run& next = runs[i + 1];
-      if (code_before && runs[i].kind == ending && next.kind == following) {
-        edges.push_back(
-            {r, next.begin, runs[i].length(), next.length(), next.end == picture.rows[r].size()});
+    const std::vector<Cell>& row = picture.rows[r];
+    bool code_before = false, first = true;
+    Run run{Cell::kBlank, 0, 0};  // the run before the one visited
+    for_each_run(row, [&](const Run& next) {
+      if (!first) {
+        if (run.kind == Cell::kCode) code_before = true;
+        if (code_before && run.kind == ending && next.kind == following) {
+          edges.push_back({r, next.begin, run.length(), next.length(), next.end == row.size()});
+        }
       }
-    }
+      first = false;
+      run = next;
+    });
   }
   // The longest runs first; among equals, the rows spread top to bottom as they come.
   std::stable_sort(edges.begin(), edges.end(),
@@ -89,7 +92,7 @@ std::size_t shown_fill_cells(const Picture& picture) {
   for (const auto& row : picture.rows) {
     bool code_before = false;
     std::size_t before_last_code = 0;  // fill cells that show if code follows them
-    for (const Run& run : runs_of(row)) {
+    for_each_run(row, [&](const Run& run) {
       if (run.kind == Cell::kFill && code_before && run.length() >= kShortestShownFill) {
         before_last_code += run.length();
       }
@@ -98,7 +101,7 @@ std::size_t shown_fill_cells(const Picture& picture) {
         shown += before_last_code;
         before_last_code = 0;
       }
-    }
+    });
   }
   return shown;
 }
@@ -129,17 +132,13 @@ std::size_t fill_deep_interior(Picture& picture, std::size_t most) {
   // to the nearest cell that is not code (or one more than to the picture's edge), found in
   // one pass forward and one back.
   constexpr int kFar = std::numeric_limits<int>::max() / 2;
-  std::vector<int> depth(rows * width, kFar);
+  std::vector<int> depth(rows * width, 0);
   for (std::size_t r = 0; r < rows; ++r) {
     const auto& row = picture.rows[r];
-    for (std::size_t c = 0; c < width; ++c) {
-      const bool code = c < row.size() && row[c] == Cell::kCode;
-      const bool edge = r == 0 || c == 0 || r + 1 == rows || c + 1 == width;
-      if (!code) {
-        depth[r * width + c] = 0;
-      } else if (edge) {
-        depth[r * width + c] = 1;
-      }
+    const bool edge_row = r == 0 || r + 1 == rows;
+    int* out = &depth[r * width];
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (row[c] == Cell::kCode) out[c] = edge_row || c == 0 || c + 1 == width ? 1 : kFar;
     }
   }
   for (std::size_t r = 0; r < rows; ++r) {
@@ -166,12 +165,12 @@ std::size_t fill_deep_interior(Picture& picture, std::size_t most) {
   while (shallowest > 3 && taken < most) taken += at_depth[--shallowest];
   std::size_t of_shallowest =
       at_depth[std::min(shallowest, deepest)] - (taken - std::min(taken, most));
-  std::vector<bool> chosen(depth.size(), false);
+  std::vector<std::uint8_t> chosen(depth.size(), 0);
   for (std::size_t i = 0; i < depth.size(); ++i) {
     const std::size_t d = static_cast<std::size_t>(depth[i]);
     if (d > shallowest ||
         (d == shallowest && d <= deepest && of_shallowest > 0 && of_shallowest--)) {
-      chosen[i] = true;
+      chosen[i] = 1;
     }
   }
   // Only runs long enough to show become fill.
@@ -229,7 +228,10 @@ void show_the_clock(Picture& picture, bool figure_is_blank) {
   close_fill_at_row_ends(picture);
   // Counted against the drawn cells: every fill run costs the picture's description bytes,
   // and line art has few drawn cells in a large box.
-  const std::size_t cells = count_cells(picture, Cell::kCode) + count_cells(picture, Cell::kFill);
+  std::size_t cells = 0;
+  for (const auto& row : picture.rows)
+    cells +=
+        row.size() - static_cast<std::size_t>(std::count(row.begin(), row.end(), Cell::kBlank));
   const std::size_t shown = shown_fill_cells(picture);
   if (40 * shown >= cells) return;
   std::size_t wanted = cells / 30 - shown;
