@@ -373,10 +373,11 @@ class ImageFit {
       }
     }
     // A picture with letters tall enough to read keeps them as drawn, between bands of code,
-    // rather than cut out of a plate, which turns them into holes with flecks.
+    // rather than cut out of a plate, which turns them into holes with flecks; wider, its
+    // letters are larger, and the width is weighed by its likeness.
     if (least > 1 && drawings_.letter_columns() > 0 &&
         narrowest_holding(Holding::kBanded, 0, std::max(least, plate_from()), limit_)) {
-      return fitted_;
+      return most_alike(Holding::kBanded, 0);
     }
     if (narrowest_holding(Holding::kPlate, 0, std::max(least, plate_from()), limit_))
       return fitted_;
@@ -554,14 +555,18 @@ class ImageFit {
   }
 
   // The likeness of the picture made to hold in this way at this width, before it shows the
-  // clock; or why it is no candidate.
+  // clock (between bands, once it shows it, as the bands grow with it); or why it is no
+  // candidate.
   WidthScore score_width(Holding holding, int columns, double bias) {
-    const long most = drawings_.most_cells(columns);
+    // A picture between bands grows by rows until it holds, and is scored as it does.
+    const bool grows = grows_by_rows(holding);
+    const long most = grows ? 0 : drawings_.most_cells(columns);
     if (most > 0 && static_cast<std::size_t>(most) < least_text_) {
       return {WidthState::kTooFewCodeCells};
     }
     try {
-      const Picture& picture = drawings_.made_to_hold(holding, columns, bias);
+      const Picture& picture = grows ? drawings_.at(holding, columns, bias)
+                                     : drawings_.made_to_hold(holding, columns, bias);
       if (picture_width(picture) * picture.rows.size() > kMostCellsSearched) {
         return {WidthState::kTooLarge};
       }

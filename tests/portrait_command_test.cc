@@ -2087,17 +2087,19 @@ TEST(Command, CutsOutOfAPlateWhatPrintsMoreAlikeThanDrawnWide) {
 // A word of thin letters, too little figure to hold the program, is set as drawn between bands
 // of code above and below, which keep apart from its letters: the letters stay code on blank
 // (a plate made them holes in code) and its program, at one pixel a cell, reads as the word; so
-// at a width the user gives.
+// at a width the user gives. The width is the narrowest about as alike as the most alike, as
+// for a picture as drawn.
 TEST(Command, AThinWordIsSetBetweenBandsOfCodeAndStillReads) {
   SP_NEED(sp::tools().tesseract, "tesseract");
   const sp::Scratch dir("banded-words");
   const struct {
     const char* word;
     const char* paint;  // how its letters are painted
+    bool widened;       // printed more alike wider than at the narrowest width it holds at
   } cases[] = {
-      {"HOUSE", "fill=\"black\""},
-      {"HOUSE", "fill=\"none\" stroke=\"black\" stroke-width=\"3\""},
-      {"PORTRAIT", "fill=\"#204080\""},
+      {"HOUSE", "fill=\"black\"", true},
+      {"HOUSE", "fill=\"none\" stroke=\"black\" stroke-width=\"3\"", false},
+      {"PORTRAIT", "fill=\"#204080\"", false},
   };
   for (const auto& c : cases) {
     const std::string picture = dir.file("word.svg");
@@ -2111,6 +2113,9 @@ TEST(Command, AThinWordIsSetBetweenBandsOfCodeAndStillReads) {
     const Outcome built = portrait({picture, "--time", "2"});
     ASSERT_EQ(built.exit_status, 0) << c.word << " " << c.paint << ": " << built.err;
     EXPECT_NE(built.err.find("set it between bands of code"), std::string::npos)
+        << c.word << " " << c.paint << ": " << built.err;
+    // Between bands, as drawn, the width is weighed by its likeness.
+    EXPECT_EQ(built.err.find("chosen by likeness") != std::string::npos, c.widened)
         << c.word << " " << c.paint << ": " << built.err;
     // The bands are whole rows of code: the first and the last line are as wide as the widest,
     // with no more blanks than the program's text has between two words ("return puts").
