@@ -1,6 +1,7 @@
 #include "holding.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace portrait {
@@ -75,6 +76,31 @@ Picture fill_enclosed_interiors(const Picture& picture) {
   return filled;
 }
 
+namespace {
+
+// The rows `middle`, `width` cells each, between whole rows of code above and below: at least
+// one each, then one more above and below in turn until there are `code_cells` code cells.
+Picture between_rows_of_code(std::vector<std::vector<Cell>> middle, int width,
+                             std::size_t code_cells) {
+  std::size_t code = 0;
+  for (const auto& row : middle)
+    code += static_cast<std::size_t>(std::count(row.begin(), row.end(), Cell::kCode));
+  int above = 1, below = 1;
+  code += 2 * static_cast<std::size_t>(width);
+  while (code < code_cells) {
+    (above <= below ? above : below) += 1;
+    code += static_cast<std::size_t>(width);
+  }
+  Picture framed;
+  const std::vector<Cell> solid(static_cast<std::size_t>(width), Cell::kCode);
+  framed.rows.assign(static_cast<std::size_t>(above), solid);
+  framed.rows.insert(framed.rows.end(), middle.begin(), middle.end());
+  framed.rows.insert(framed.rows.end(), static_cast<std::size_t>(below), solid);
+  return framed;
+}
+
+}  // namespace
+
 Picture cut_out_of_plate(const Picture& picture, int width, std::size_t code_cells) {
   const int inner = static_cast<int>(picture_width(picture));
   // Fill is kept where it is a detail; a picture of mostly fill would leave the plate no code.
@@ -91,22 +117,7 @@ Picture cut_out_of_plate(const Picture& picture, int width, std::size_t code_cel
     }
     middle.push_back(std::move(out));
   }
-  std::size_t code = 0;
-  for (const auto& row : middle)
-    code += static_cast<std::size_t>(std::count(row.begin(), row.end(), Cell::kCode));
-  // At least a row of plate above and below, more until the code suffices.
-  int above = 1, below = 1;
-  code += 2 * static_cast<std::size_t>(plate_width);
-  while (code < code_cells) {
-    (above <= below ? above : below) += 1;
-    code += static_cast<std::size_t>(plate_width);
-  }
-  Picture plate;
-  const std::vector<Cell> solid(static_cast<std::size_t>(plate_width), Cell::kCode);
-  plate.rows.assign(static_cast<std::size_t>(above), solid);
-  plate.rows.insert(plate.rows.end(), middle.begin(), middle.end());
-  plate.rows.insert(plate.rows.end(), static_cast<std::size_t>(below), solid);
-  return plate;
+  return between_rows_of_code(std::move(middle), plate_width, code_cells);
 }
 
 Picture set_between_bands(const Picture& picture, int width, std::size_t code_cells) {
@@ -123,20 +134,7 @@ Picture set_between_bands(const Picture& picture, int width, std::size_t code_ce
     middle.push_back(std::move(out));
   }
   middle.insert(middle.end(), kBandGap, margin);
-  std::size_t code = 0;
-  for (const auto& row : middle)
-    code += static_cast<std::size_t>(std::count(row.begin(), row.end(), Cell::kCode));
-  int above = 1, below = 1;
-  code += 2 * static_cast<std::size_t>(band_width);
-  while (code < code_cells) {
-    (above <= below ? above : below) += 1;
-    code += static_cast<std::size_t>(band_width);
-  }
-  Picture banded;
-  const std::vector<Cell> solid(static_cast<std::size_t>(band_width), Cell::kCode);
-  banded.rows.assign(static_cast<std::size_t>(above), solid);
-  banded.rows.insert(banded.rows.end(), middle.begin(), middle.end());
-  banded.rows.insert(banded.rows.end(), static_cast<std::size_t>(below), solid);
+  Picture banded = between_rows_of_code(std::move(middle), band_width, code_cells);
   trim_picture(banded);
   return banded;
 }

@@ -158,13 +158,8 @@ TEST(Subject, MovesTheSurroundingsAwayFromTheSubjectsToneKeepingTheirTextureAndT
   EXPECT_EQ(unmoved.values, before.values);
 }
 
-// How much lighter set_subject_apart draws a patch of the leaves behind a dark face of radii
-// rx x ry, on the whole.
-double leaves_lighter_behind(double rx, double ry) {
-  const Image photo = face_on_leaves(120, 90, rx, ry, true);
-  const GreyMap before = tones_of(photo);
-  GreyMap after = before;
-  set_subject_apart(after, photo_subject(working_raster(photo, kWidth)));
+// How far a patch of the leaves, away from the face, moved towards light on the whole.
+double leaves_moved(const GreyMap& before, const GreyMap& after) {
   double moved = 0;
   int count = 0;
   for (int y = 5; y < 30; ++y) {
@@ -174,6 +169,16 @@ double leaves_lighter_behind(double rx, double ry) {
     }
   }
   return moved / count;
+}
+
+// How much lighter set_subject_apart draws a patch of the leaves behind a dark face of radii
+// rx x ry, on the whole.
+double leaves_lighter_behind(double rx, double ry) {
+  const Image photo = face_on_leaves(120, 90, rx, ry, true);
+  const GreyMap before = tones_of(photo);
+  GreyMap after = before;
+  set_subject_apart(after, photo_subject(working_raster(photo, kWidth)));
+  return leaves_moved(before, after);
 }
 
 TEST(Subject, DrawsTheSurroundingsOfASmallDarkSubjectLessLighter) {
@@ -195,16 +200,8 @@ Moved moved_behind(const std::function<Rgba(int, int)>& paint, int x, int y) {
   const GreyMap before = tones_of(photo);
   GreyMap after = before;
   set_subject_apart(after, photo_subject(working_raster(photo, kWidth)));
-  double moved = 0;
-  int count = 0;
-  for (int py = 5; py < 30; ++py) {
-    for (int px = 5; px < 40; ++px, ++count) {
-      const std::size_t i = static_cast<std::size_t>(py) * kWidth + px;
-      moved += after.values[i] - before.values[i];
-    }
-  }
   const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
-  return {moved / count, after.values[i] - before.values[i]};
+  return {leaves_moved(before, after), after.values[i] - before.values[i]};
 }
 
 // Behind a subject clearly darker than the leaves (a dark brown face) they move further towards

@@ -67,58 +67,6 @@ class LinearColourMemo {
   std::vector<Entry> entries_;
 };
 
-// The image pixel for pixel: each colour converted once.
-Raster pixel_for_pixel(const Image& image) {
-  Raster raster;
-  raster.width = image.width;
-  raster.height = image.height;
-  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
-  raster.colour.resize(count);
-  raster.alpha.resize(count);
-  const bool colour = image.rgb.size() == 3 * image.luminance.size();
-  const auto& linear = linear_light_of_samples();
-  ColourMemo memo;
-  for (std::size_t i = 0; i < count; ++i) {
-    const float opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
-    raster.alpha[i] = opacity;
-    // A wholly transparent pixel has no colour; it is white, as where an average has none.
-    if (opacity <= 0) continue;
-    if (colour) {
-      const std::uint8_t* rgb = &image.rgb[3 * i];
-      const std::uint32_t key =
-          (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
-      raster.colour[i] = memo.get(
-          key, [&] { return lab_from_linear(linear[rgb[0]], linear[rgb[1]], linear[rgb[2]]); });
-    } else {
-      const float grey = std::min(std::max(image.luminance[i], 0.0f), 1.0f);
-      std::uint32_t key;
-      std::memcpy(&key, &grey, sizeof key);
-      raster.colour[i] = memo.get(key, [&] {
-        const double light = srgb_to_linear(grey);
-        return lab_from_linear(light, light, light);
-      });
-    }
-  }
-  return raster;
-}
-
-// The size working_raster shrinks an image wider than `most_width` to.
-void shrunk_size(const Image& image, int most_width, Raster& raster) {
-  const double scale = static_cast<double>(std::max(1, most_width)) / image.width;
-  raster.width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
-  raster.height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
-}
-
-// The raster cell each of `count` image pixels along a side falls in, `scale` raster pixels
-// to an image pixel, on a side of `cells`.
-std::vector<int> raster_cells(int count, double scale, int cells) {
-  std::vector<int> cell(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    cell[i] = std::min(cells - 1, static_cast<int>((i + 0.5) * scale));
-  }
-  return cell;
-}
-
 // The linear light of an image's pixels, by their sRGB samples or their grey.
 struct PixelLight {
   const Image& image;
@@ -140,6 +88,61 @@ struct PixelLight {
     }
   }
 };
+
+// The L*a*b* colour of image pixel i, converted the first time the memo sees its colour.
+Lab pixel_colour(const Image& image, const PixelLight& light, ColourMemo& memo, std::size_t i) {
+  if (light.colour) {
+    const std::uint8_t* rgb = &image.rgb[3 * i];
+    const std::uint32_t key = (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+    return memo.get(key, [&] {
+      return lab_from_linear(light.linear[rgb[0]], light.linear[rgb[1]], light.linear[rgb[2]]);
+    });
+  }
+  const float grey = std::min(std::max(image.luminance[i], 0.0f), 1.0f);
+  std::uint32_t key;
+  std::memcpy(&key, &grey, sizeof key);
+  return memo.get(key, [&] {
+    const double linear = srgb_to_linear(grey);
+    return lab_from_linear(linear, linear, linear);
+  });
+}
+
+// The image pixel for pixel: each colour converted once.
+Raster pixel_for_pixel(const Image& image) {
+  Raster raster;
+  raster.width = image.width;
+  raster.height = image.height;
+  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+  raster.colour.resize(count);
+  raster.alpha.resize(count);
+  const PixelLight light(image);
+  ColourMemo memo;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float opacity = std::min(std::max(image.alpha[i], 0.0f), 1.0f);
+    raster.alpha[i] = opacity;
+    // A wholly transparent pixel has no colour; it is white, as where an average has none.
+    if (opacity <= 0) continue;
+    raster.colour[i] = pixel_colour(image, light, memo, i);
+  }
+  return raster;
+}
+
+// The size working_raster shrinks an image wider than `most_width` to.
+void shrunk_size(const Image& image, int most_width, Raster& raster) {
+  const double scale = static_cast<double>(std::max(1, most_width)) / image.width;
+  raster.width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
+  raster.height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
+}
+
+// The raster cell each of `count` image pixels along a side falls in, `scale` raster pixels
+// to an image pixel, on a side of `cells`.
+std::vector<int> raster_cells(int count, double scale, int cells) {
+  std::vector<int> cell(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    cell[i] = std::min(cells - 1, static_cast<int>((i + 0.5) * scale));
+  }
+  return cell;
+}
 
 }  // namespace
 
@@ -171,23 +174,7 @@ Raster opaque_working_raster_at(const Image& image, int most_width,
     if (r >= count) continue;
     double rgb[3];
     if (pixel_for_pixel) {
-      if (light.colour) {
-        const std::uint8_t* sample = &image.rgb[3 * r];
-        const std::uint32_t key =
-            (std::uint32_t{sample[0]} << 16) | (std::uint32_t{sample[1]} << 8) | sample[2];
-        raster.colour[r] = memo.get(key, [&] {
-          return lab_from_linear(light.linear[sample[0]], light.linear[sample[1]],
-                                 light.linear[sample[2]]);
-        });
-      } else {
-        const float grey = std::min(std::max(image.luminance[r], 0.0f), 1.0f);
-        std::uint32_t key;
-        std::memcpy(&key, &grey, sizeof key);
-        raster.colour[r] = memo.get(key, [&] {
-          light(r, rgb);
-          return lab_from_linear(rgb[0], rgb[1], rgb[2]);
-        });
-      }
+      raster.colour[r] = pixel_colour(image, light, memo, r);
       continue;
     }
     // The image pixels whose centres fall in the raster pixel, added in the order
