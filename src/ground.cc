@@ -24,24 +24,112 @@ bool within_ground_tolerance(const Lab& one, const Lab& other) {
 
 }  // namespace
 
+int widest_frame(int width, int height) { return std::max(1, std::min(width, height) / 32); }
+
+std::vector<std::size_t> ring_pixels(int width, int height, int depth) {
+  std::vector<std::size_t> ring;
+  if (depth < 0 || 2 * depth >= width || 2 * depth >= height) return ring;
+  const int top = depth, bottom = height - 1 - depth, left = depth, right = width - 1 - depth;
+  for (int x = left; x <= right; ++x) {
+    ring.push_back(static_cast<std::size_t>(top) * width + x);
+    if (bottom != top) ring.push_back(static_cast<std::size_t>(bottom) * width + x);
+  }
+  for (int y = top + 1; y < bottom; ++y) {
+    ring.push_back(static_cast<std::size_t>(y) * width + left);
+    if (right != left) ring.push_back(static_cast<std::size_t>(y) * width + right);
+  }
+  return ring;
+}
+
 std::vector<std::size_t> border_pixels(int width, int height) {
   std::vector<std::size_t> border;
-  if (width <= 0 || height <= 0) return border;
-  for (int x = 0; x < width; ++x) {
-    border.push_back(static_cast<std::size_t>(x));
-    border.push_back(static_cast<std::size_t>(height - 1) * width + x);
-  }
-  for (int y = 1; y + 1 < height; ++y) {
-    border.push_back(static_cast<std::size_t>(y) * width);
-    border.push_back(static_cast<std::size_t>(y) * width + width - 1);
+  for (int depth = 0; depth <= widest_frame(width, height) + 1; ++depth) {
+    const std::vector<std::size_t> ring = ring_pixels(width, height, depth);
+    border.insert(border.end(), ring.begin(), ring.end());
   }
   return border;
 }
 
+namespace {
+
+// The one colour most of a ring of pixels is (within kGroundTolerance of it, with its
+// `transparent` pixels, of `ring`, counted with it), if any: the commonest colour of its opaque
+// pixels in coarse bins, refined twice to the mean of the pixels near it.
+bool one_colour_of(const Raster& raster, const std::vector<std::size_t>& ring,
+                   std::size_t transparent, Lab* colour) {
+  std::map<std::tuple<int, int, int>, std::size_t> bins;
+  auto bin_of = [](const Lab& c) {
+    return std::make_tuple(static_cast<int>(std::floor(c.l / 8)),
+                           static_cast<int>(std::floor(c.a / 8)),
+                           static_cast<int>(std::floor(c.b / 8)));
+  };
+  for (std::size_t i : ring) {
+    if (raster.alpha[i] >= kTransparent) ++bins[bin_of(raster.colour[i])];
+  }
+  if (bins.empty()) return false;
+  const auto commonest = std::max_element(
+      bins.begin(), bins.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  Lab centre{(std::get<0>(commonest->first) + 0.5f) * 8, (std::get<1>(commonest->first) + 0.5f) * 8,
+             (std::get<2>(commonest->first) + 0.5f) * 8};
+  for (int pass = 0; pass < 2; ++pass) {
+    double l = 0, a = 0, b = 0;
+    std::size_t near = 0;
+    for (std::size_t i : ring) {
+      const Lab& c = raster.colour[i];
+      if (raster.alpha[i] < kTransparent || colour_distance(c, centre) > kGroundTolerance) continue;
+      l += c.l;
+      a += c.a;
+      b += c.b;
+      ++near;
+    }
+    if (near == 0) return false;
+    centre = {static_cast<float>(l / near), static_cast<float>(a / near),
+              static_cast<float>(b / near)};
+    // The ground must hold most of the ring: a photo's border is many colours.
+    if (pass == 1 && 10 * (near + transparent) >= 6 * ring.size()) {
+      *colour = centre;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether most of a ring of pixels (60%, as for a ground) is within kGroundTolerance of `colour`.
+bool mostly_of(const Raster& raster, const std::vector<std::size_t>& ring, const Lab& colour) {
+  std::size_t like = 0;
+  for (std::size_t i : ring) {
+    like += raster.alpha[i] >= kTransparent && within_ground_tolerance(raster.colour[i], colour);
+  }
+  return 10 * like >= 6 * ring.size();
+}
+
+// The width of the frame round a picture whose border is `border_colour`: the depth of the first
+// ring, up to widest_frame, that is mostly another one colour, `inside`, as the ring within it
+// is too (a ring of one colour that the next does not go on is a blend, where a frame's edge
+// falls between pixels); 0 when the border's colour goes on inwards to that depth (it is the
+// ground) or no ring is one colour (the figure touches the border, or it is a photo's).
+int frame_width(const Raster& raster, const Lab& border_colour, Lab* inside) {
+  for (int depth = 1; depth <= widest_frame(raster.width, raster.height); ++depth) {
+    const std::vector<std::size_t> ring = ring_pixels(raster.width, raster.height, depth);
+    if (ring.empty()) return 0;
+    Lab colour;
+    if (mostly_of(raster, ring, border_colour) || !one_colour_of(raster, ring, 0, &colour)) {
+      continue;
+    }
+    const std::vector<std::size_t> next = ring_pixels(raster.width, raster.height, depth + 1);
+    if (!next.empty() && !mostly_of(raster, next, colour)) continue;
+    *inside = colour;
+    return depth;
+  }
+  return 0;
+}
+
+}  // namespace
+
 Ground find_ground(const Raster& raster) {
   Ground ground;
   if (raster.width <= 0 || raster.height <= 0) return ground;
-  const std::vector<std::size_t> border = border_pixels(raster.width, raster.height);
+  const std::vector<std::size_t> border = ring_pixels(raster.width, raster.height, 0);
   std::size_t transparent = 0, transparent_anywhere = 0;
   for (std::size_t i : border) transparent += raster.alpha[i] < kTransparent;
   for (float alpha : raster.alpha) transparent_anywhere += alpha < kTransparent;
@@ -50,41 +138,11 @@ Ground find_ground(const Raster& raster) {
     ground.found = ground.transparent = true;
     return ground;
   }
-  // The commonest colour of the opaque border, in coarse bins, then refined to the mean of the
-  // border pixels near it.
-  std::map<std::tuple<int, int, int>, std::size_t> bins;
-  auto bin_of = [](const Lab& c) {
-    return std::make_tuple(static_cast<int>(std::floor(c.l / 8)),
-                           static_cast<int>(std::floor(c.a / 8)),
-                           static_cast<int>(std::floor(c.b / 8)));
-  };
-  for (std::size_t i : border) {
-    if (raster.alpha[i] >= kTransparent) ++bins[bin_of(raster.colour[i])];
-  }
-  const auto commonest = std::max_element(
-      bins.begin(), bins.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-  Lab centre{(std::get<0>(commonest->first) + 0.5f) * 8, (std::get<1>(commonest->first) + 0.5f) * 8,
-             (std::get<2>(commonest->first) + 0.5f) * 8};
-  for (int pass = 0; pass < 2; ++pass) {
-    double l = 0, a = 0, b = 0;
-    std::size_t near = 0;
-    for (std::size_t i : border) {
-      const Lab& c = raster.colour[i];
-      if (raster.alpha[i] < kTransparent || colour_distance(c, centre) > kGroundTolerance) continue;
-      l += c.l;
-      a += c.a;
-      b += c.b;
-      ++near;
-    }
-    if (near == 0) return ground;
-    centre = {static_cast<float>(l / near), static_cast<float>(a / near),
-              static_cast<float>(b / near)};
-    // The ground must hold most of the border: a photo's border is many colours.
-    if (pass == 1 && 10 * (near + transparent) >= 6 * border.size()) {
-      ground.found = true;
-      ground.colour = centre;
-    }
-  }
+  if (!one_colour_of(raster, border, transparent, &ground.colour)) return ground;
+  ground.found = true;
+  Lab inside;
+  ground.frame = frame_width(raster, ground.colour, &inside);
+  if (ground.frame > 0) ground.colour = inside;
   return ground;
 }
 
@@ -101,6 +159,10 @@ std::vector<bool> ground_mask(const Raster& raster, const Ground& ground) {
   for (std::size_t i = 0; i < count; ++i) {
     like[i] = raster.alpha[i] < kTransparent ||
               (by_colour && within_ground_tolerance(raster.colour[i], ground.colour));
+  }
+  // The frame is ground whatever its colour, and the ground inside it is reached through it.
+  for (int depth = 0; depth < ground.frame; ++depth) {
+    for (std::size_t i : ring_pixels(raster.width, raster.height, depth)) like[i] = 1;
   }
   std::size_t ground_count = 0;
   std::vector<std::size_t> seeds;

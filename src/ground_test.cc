@@ -90,6 +90,53 @@ TEST(Ground, FindsTheGroundByTransparencyOrByTheBordersColour) {
   }
 }
 
+// A thin frame round a picture (a splash screen's rule) is not its ground: the colour inside it
+// is, and the frame is ground too. A border whose colour goes on inwards is the ground itself, a
+// frame too wide is a border, and a frame round many colours (a photo) leaves the frame's colour
+// the ground, as before.
+TEST(Ground, TakesTheColourInsideAThinFrame) {
+  const Rgba rule{135, 135, 185}, blend{190, 190, 220}, panel{240, 240, 255}, ink{30, 30, 60};
+  // A 64x64 picture: a `width`-pixel frame (its innermost ring `inner` instead), a panel inside
+  // it and a 20x20 dark square in the middle of the panel, or noise for a photo.
+  const auto framed = [&](int width, Rgba inner, bool photo) {
+    return painted_image(64, 64, [=](int x, int y) {
+      const int depth = std::min({x, y, 63 - x, 63 - y});
+      if (depth < width - 1) return rule;
+      if (depth == width - 1) return inner;
+      if (photo) {
+        const int v = (x * 37 + y * 91) % 256;
+        return Rgba{v, v, v};
+      }
+      return x >= 22 && x < 42 && y >= 22 && y < 42 ? ink : panel;
+    });
+  };
+  const struct {
+    const char* what;
+    Image image;
+    int frame;
+    Rgba ground;          // its colour
+    std::size_t figure;  // pixels
+  } cases[] = {
+      {"a rule a pixel wide", framed(1, rule, false), 1, panel, 400},
+      {"a rule two pixels wide", framed(2, rule, false), 2, panel, 400},
+      {"a rule a pixel wide, blended at its inner edge", framed(2, blend, false), 2, panel, 400},
+      {"no frame: the panel to the edge", framed(0, rule, false), 0, panel, 400},
+      {"a band too wide to be a frame (the widest is 2)", framed(3, rule, false), 0, rule, 58 * 58},
+      {"a rule round a photo", framed(1, rule, true), 0, rule, 62 * 62},
+  };
+  for (const auto& c : cases) {
+    const Raster raster = working_raster(c.image, 64);
+    const Ground ground = find_ground(raster);
+    EXPECT_TRUE(ground.found) << c.what;
+    EXPECT_EQ(ground.frame, c.frame) << c.what;
+    const Raster colour = working_raster(painted_image(1, 1, [&](int, int) { return c.ground; }), 1);
+    EXPECT_NEAR(ground.colour.l, colour.colour[0].l, 0.5) << c.what;
+    const std::vector<bool> mask = ground_mask(raster, ground);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(mask.begin(), mask.end(), false)), c.figure)
+        << c.what;
+  }
+}
+
 // The ground reaches through a winding corridor, up, down and back along it, however the
 // corridor turns; a pocket of its colour sealed off from it is figure.
 TEST(Ground, ReachesAlongAWindingCorridor) {
