@@ -41,9 +41,10 @@ std::vector<std::size_t> ring_pixels(int width, int height, int depth);
 std::vector<std::size_t> border_pixels(int width, int height);
 
 // Which pixels are ground: the transparent ones, the frame's, and those of about the ground's
-// colour that are reached from the border or the frame through such pixels. A region of the ground's colour enclosed by
-// the figure (the white inside a letter on a badge) is figure. When the ground's colour would
-// leave under half a percent of figure, the picture is one colour and all of it is figure.
+// colour that are reached from the border or the frame through such pixels. A region of the
+// ground's colour enclosed by the figure (the white inside a letter on a badge) is figure. When the
+// ground's colour would leave under half a percent of figure, the picture is one colour and all of
+// it is figure.
 std::vector<bool> ground_mask(const Raster& raster, const Ground& ground);
 
 }  // namespace portrait

@@ -114,7 +114,7 @@ TEST(Ground, TakesTheColourInsideAThinFrame) {
     const char* what;
     Image image;
     int frame;
-    Rgba ground;          // its colour
+    Rgba ground;         // its colour
     std::size_t figure;  // pixels
   } cases[] = {
       {"a rule a pixel wide", framed(1, rule, false), 1, panel, 400},
@@ -129,7 +129,8 @@ TEST(Ground, TakesTheColourInsideAThinFrame) {
     const Ground ground = find_ground(raster);
     EXPECT_TRUE(ground.found) << c.what;
     EXPECT_EQ(ground.frame, c.frame) << c.what;
-    const Raster colour = working_raster(painted_image(1, 1, [&](int, int) { return c.ground; }), 1);
+    const Raster colour =
+        working_raster(painted_image(1, 1, [&](int, int) { return c.ground; }), 1);
     EXPECT_NEAR(ground.colour.l, colour.colour[0].l, 0.5) << c.what;
     const std::vector<bool> mask = ground_mask(raster, ground);
     EXPECT_EQ(static_cast<std::size_t>(std::count(mask.begin(), mask.end(), false)), c.figure)
