@@ -23,6 +23,12 @@ FigureSampler prepare_ground(const Image& image, int columns, int widest_columns
       working_raster(image, kWorkingPixelsPerCell * std::max({1, columns, widest_columns}));
   sampler.ground = find_ground(sampler.raster);
   sampler.ground_pixels = ground_mask(sampler.raster, sampler.ground);
+  // A gradient taken for a ground is figure to the edges, as a photo is.
+  if (sampler.ground.found && !sampler.ground.transparent &&
+      fades_into_figure(sampler.raster, sampler.ground_pixels)) {
+    sampler.ground = Ground{};
+    sampler.ground_pixels.assign(sampler.ground_pixels.size(), false);
+  }
   return sampler;
 }
 

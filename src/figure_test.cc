@@ -17,6 +17,18 @@ Cell cell_at(const Picture& picture, double across, double down) {
   return column < row.size() ? row[column] : Cell::kBlank;
 }
 
+// A dark wallpaper's glow has no ground: its figure is the whole picture, its light middle the
+// lightest part of it, not a shape cut out of the gradient where the ground's tolerance ends.
+TEST(Figure, AGradientIsNoGround) {
+  const Image glow = painted_image(64, 64, [](int x, int y) {
+    const int v = static_cast<int>(std::lround(200 - 3.5 * std::hypot(x - 31.5, y - 31.5)));
+    return Rgba{v, v, v};
+  });
+  const FigureSampler sampler = prepare_ground(glow, 32, 32, 2.0);
+  EXPECT_FALSE(sampler.ground.found);
+  EXPECT_EQ(std::count(sampler.ground_pixels.begin(), sampler.ground_pixels.end(), true), 0);
+}
+
 // The house on the folder stays apart from the folder, and neither is lost on the ground.
 TEST(Figure, DrawsRegionsThatMeetInDifferentKinds) {
   const Image folder = painted_image(64, 48, [](int x, int y) {

@@ -735,7 +735,9 @@ GreyMap photo_local_contrast(const Image& image, const FitOptions& options) {
     if (alpha < 1.0f) return {};
   }
   // The raster and ground the figure is prepared in (see prepare_figure). Drawn art on a ground,
-  // which its border tells, is no photo (see is_photo): that needs only the border found.
+  // which its border tells, is no photo (see is_photo): that needs only the border found. (The
+  // rare gradient its border takes for a ground, which prepare_ground finds fading into the
+  // figure, has its local contrast found when it is drawn, a child process started for it.)
   const int widest_columns = widest_columns_drawn(options);
   const int most_width = kWorkingPixelsPerCell * std::max({1, kPreferredColumns, widest_columns});
   const auto [width, height] = working_raster_size(image, most_width);

@@ -211,4 +211,33 @@ std::vector<bool> ground_mask(const Raster& raster, const Ground& ground) {
   return mask;
 }
 
+bool fades_into_figure(const Raster& raster, const std::vector<bool>& ground_pixels) {
+  const int width = raster.width, height = raster.height;
+  std::vector<float> steps;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * width + x;
+      if (!ground_pixels[i]) continue;
+      // The steepest step from this ground pixel across its figure neighbours: to the pixel
+      // beyond each, as an edge drawn smooth blends a pixel between.
+      float step = -1;
+      for (const auto& [dx, dy] :
+           {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+        if (ground_pixels[static_cast<std::size_t>(ny) * width + nx]) continue;
+        const int fx = std::clamp(nx + dx, 0, width - 1), fy = std::clamp(ny + dy, 0, height - 1);
+        step = std::max(step,
+                        colour_distance(raster.colour[i],
+                                        raster.colour[static_cast<std::size_t>(fy) * width + fx]));
+      }
+      if (step >= 0) steps.push_back(step);
+    }
+  }
+  if (steps.empty()) return false;
+  const auto middle = steps.begin() + static_cast<long>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  return *middle < kLeastGroundEdge;
+}
+
 }  // namespace portrait

@@ -47,6 +47,17 @@ std::vector<std::size_t> border_pixels(int width, int height);
 // it is figure.
 std::vector<bool> ground_mask(const Raster& raster, const Ground& ground);
 
+// Whether the ground fades into the figure rather than meeting it at an edge: across most of
+// the boundary between them (its median), the colour steps less than kLeastGroundEdge from a
+// ground pixel to the figure pixel two on. Where a gradient (a wallpaper's glow, a vignette)
+// was taken for a ground, the tolerance cuts it along a line of no edge, and the figure it
+// leaves is no shape the picture has.
+bool fades_into_figure(const Raster& raster, const std::vector<bool>& ground_pixels);
+
+// The least median colour step, in colour_distance's units, of an edge between a ground and
+// its figure.
+constexpr float kLeastGroundEdge = 5;
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_GROUND_H_

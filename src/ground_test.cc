@@ -138,6 +138,46 @@ TEST(Ground, TakesTheColourInsideAThinFrame) {
   }
 }
 
+// A gradient taken for a ground (a glow in a dark wallpaper) fades into the figure the tolerance
+// leaves: the ground cut from it meets the figure at no edge. A figure with an edge, sharp or
+// blended over a pixel, on a flat ground or a ground of fine grain, does not fade.
+TEST(Ground, AGradientFadesIntoItsFigureAFigureWithAnEdgeDoesNot) {
+  const auto radius = [](int x, int y) { return std::hypot(x - 31.5, y - 31.5); };
+  const auto grey = [](double v) {
+    const int level = static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0)));
+    return Rgba{level, level, level};
+  };
+  const struct {
+    const char* what;
+    Image image;
+    bool fades;
+  } cases[] = {
+      {"a glow fading to dark at the border",
+       painted_image(64, 64, [&](int x, int y) { return grey(200 - 3.5 * radius(x, y)); }), true},
+      {"a dark disc on a light ground",
+       painted_image(64, 64, [&](int x, int y) { return grey(radius(x, y) < 20 ? 30 : 230); }),
+       false},
+      {"a dark disc whose edge is blended over a pixel",
+       painted_image(64, 64,
+                     [&](int x, int y) {
+                       return grey(30 + 200 * std::clamp(radius(x, y) - 19.5, 0.0, 1.0));
+                     }),
+       false},
+      {"a dark disc on a light ground of fine grain",
+       painted_image(64, 64,
+                     [&](int x, int y) {
+                       return grey(radius(x, y) < 20 ? 30 : 226 + camera_grain(x, y, 4));
+                     }),
+       false},
+  };
+  for (const auto& c : cases) {
+    const Raster raster = working_raster(c.image, 64);
+    const Ground ground = find_ground(raster);
+    ASSERT_TRUE(ground.found) << c.what;  // each has a ground of one colour at its border
+    EXPECT_EQ(fades_into_figure(raster, ground_mask(raster, ground)), c.fades) << c.what;
+  }
+}
+
 // The ground reaches through a winding corridor, up, down and back along it, however the
 // corridor turns; a pocket of its colour sealed off from it is figure.
 TEST(Ground, ReachesAlongAWindingCorridor) {
