@@ -59,6 +59,10 @@ std::string describe_holding(const FittedImage& fitted, const std::string& path)
     case Holding::kPlate:
       return path + ": too little figure to hold the program; cut it out of a plate of code" + at;
     case Holding::kBanded:
+      if (fitted.letters_fused) {
+        return path + ": too thin to hold the program as drawn, and its letters run together " +
+               "thicker; set it between bands of code, its letters as drawn" + at;
+      }
       return path + ": too little figure to hold the program; set it between bands of code, " +
              "its letters as drawn" + at;
   }
@@ -329,7 +333,19 @@ class ImageFit {
     }
     for (double bias : code_biases()) {
       for (Holding holding : ways_of_holding_at(options_.columns)) {
-        if (holds({holding, options_.columns, bias})) return fitted_;
+        if (!holds({holding, options_.columns, bias})) continue;
+        // Letters thickened into a blob are set between bands of code instead, as narrowest()
+        // does, where those hold.
+        if (letters_read_at(options_.columns) &&
+            thickening_fused(holding, options_.columns, bias)) {
+          const FittedImage thickened = fitted_;
+          if (holds({Holding::kBanded, options_.columns, 0})) {
+            fitted_.letters_fused = true;
+            return fitted_;
+          }
+          fitted_ = thickened;
+        }
+        return fitted_;
       }
     }
     throw PortraitError(path_ + " at " + std::to_string(options_.columns) + " columns: " +
@@ -340,9 +356,9 @@ class ImageFit {
 
   // The narrowest picture that holds: as drawn at the preferred width or wider, then each way
   // that changes its look more, and last the plate (a picture with letters first between bands
-  // of code). A photo is first drawn by its tones at the
-  // narrowest width up to the limit at which it holds with at least half its middle tones fill.
-  // No narrower than draws its letters tall enough to read, where the limit allows.
+  // of code, and before strokes thickened that fuse its letters). A photo is first drawn by its
+  // tones at the narrowest width up to the limit at which it holds with at least half its middle
+  // tones fill. No narrower than draws its letters tall enough to read, where the limit allows.
   FittedImage narrowest() {
     const int least = least_columns();
     // A photo keeps its tones before it keeps to the preferred width: its code is its dark.
@@ -364,19 +380,31 @@ class ImageFit {
         }
       }
     }
+    // A picture with letters tall enough to read keeps them as drawn, between bands of code,
+    // rather than cut out of a plate, which turns them into holes with flecks, or thickened
+    // into one blob; wider, its letters are larger, and the width is weighed by its likeness.
+    const bool letters = least > 1 && drawings_.letter_columns() > 0;
     for (Holding holding :
          {Holding::kThickened, Holding::kThickenedTwice, Holding::kInteriorsFilled}) {
       for (int bound : width_bounds()) {
         for (double bias : code_biases()) {
-          if (narrowest_holding(holding, bias, least, bound)) return most_alike(holding, bias);
+          if (!narrowest_holding(holding, bias, least, bound)) continue;
+          if (letters && thickening_fused(holding, held_at_, bias)) {
+            const FittedImage thickened = fitted_;
+            const int thickened_at = held_at_;
+            if (narrowest_holding(Holding::kBanded, 0, std::max(least, plate_from()), limit_)) {
+              FittedImage banded = most_alike(Holding::kBanded, 0);
+              banded.letters_fused = true;
+              return banded;
+            }
+            fitted_ = thickened;
+            held_at_ = thickened_at;
+          }
+          return most_alike(holding, bias);
         }
       }
     }
-    // A picture with letters tall enough to read keeps them as drawn, between bands of code,
-    // rather than cut out of a plate, which turns them into holes with flecks; wider, its
-    // letters are larger, and the width is weighed by its likeness.
-    if (least > 1 && drawings_.letter_columns() > 0 &&
-        narrowest_holding(Holding::kBanded, 0, std::max(least, plate_from()), limit_)) {
+    if (letters && narrowest_holding(Holding::kBanded, 0, std::max(least, plate_from()), limit_)) {
       return most_alike(Holding::kBanded, 0);
     }
     if (narrowest_holding(Holding::kPlate, 0, std::max(least, plate_from()), limit_))
@@ -418,11 +446,24 @@ class ImageFit {
   std::vector<Holding> ways_of_holding_at(int columns) const {
     std::vector<Holding> ways = {Holding::kAsDrawn, Holding::kThickened, Holding::kThickenedTwice,
                                  Holding::kInteriorsFilled};
-    const int letters = drawings_.letter_columns();
-    if (letters > 0 && letters <= kLettersBeyondTheLimit * columns)
-      ways.push_back(Holding::kBanded);
+    if (letters_read_at(columns)) ways.push_back(Holding::kBanded);
     ways.push_back(Holding::kPlate);
     return ways;
+  }
+
+  // Whether the picture has letters that can be read `columns` wide.
+  bool letters_read_at(int columns) const {
+    const int letters = drawings_.letter_columns();
+    return letters > 0 && letters <= kLettersBeyondTheLimit * columns;
+  }
+
+  // Whether the picture, made to hold `columns` wide by thickening its strokes, fused the parts
+  // it has as drawn (see fuses_its_parts); false for the other ways of holding.
+  bool thickening_fused(Holding holding, int columns, double bias) {
+    if (holding != Holding::kThickened && holding != Holding::kThickenedTwice) return false;
+    const int thinner = columns - (holding == Holding::kThickened ? 1 : 2);
+    return fuses_its_parts(drawings_.made_to_hold(Holding::kAsDrawn, thinner, bias),
+                           drawings_.made_to_hold(holding, columns, bias));
   }
 
   // The narrowest width searched: that which draws the picture's letters kLeastLetterRows tall,

@@ -37,6 +37,7 @@ struct FittedImage {
   // and its likeness; 0 otherwise.
   int drawn_columns = 0;
   double drawn_likeness = 0;
+  bool letters_fused = false;  // set between bands as its strokes thickened fused its letters
   LaidOutProgram program;
 };
 

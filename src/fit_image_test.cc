@@ -110,6 +110,40 @@ TEST(FitImage, DrawsALogosNameFiveRowsTall) {
   EXPECT_LE(fit_image(logo(1, "CODEHOLD"), "logo", logic, FitOptions{}).columns, alone.columns + 2);
 }
 
+// Lines of a word whose letters stand a glyph pixel apart, too thin to hold the program as
+// drawn: thickened, their strokes run together into a blob, so they are set as drawn between
+// bands of code instead, at the width searched and at one given; letters three glyph pixels
+// apart stay apart thickened, and are thickened.
+TEST(FitImage, LettersThatThickeningRunsTogetherAreSetBetweenBands) {
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
+  const std::string word = "HOLDCODE";
+  const int scale = 2;
+  const auto lines_of_letters = [&](int gap, int lines) {
+    const int pitch = (5 + gap) * 2 * scale;  // pixels from one letter to the next
+    const int line = word_height(scale) + 2 * scale;
+    const int letters = static_cast<int>(word.size());
+    return painted_image(pitch * letters + 20, lines * line + 20, [=](int x, int y) {
+      const int l = (y - 10) / line, k = (x - 10) / pitch;
+      if (y < 10 || x < 10 || l >= lines || k >= letters) return kWhite;
+      return in_word(word.substr(k, 1), 10 + k * pitch, 10 + l * line, scale, x, y) ? kBlack
+                                                                                    : kWhite;
+    });
+  };
+  const FittedImage close = fit_image(lines_of_letters(1, 6), "close", logic, FitOptions{});
+  EXPECT_EQ(close.holding, Holding::kBanded);
+  EXPECT_TRUE(close.letters_fused);
+  EXPECT_NE(describe_holding(close, "close").find("letters run together"), std::string::npos)
+      << describe_holding(close, "close");
+  FitOptions given;
+  given.columns = close.columns + 10;
+  const FittedImage at_width = fit_image(lines_of_letters(1, 6), "close", logic, given);
+  EXPECT_EQ(at_width.holding, Holding::kBanded);
+  EXPECT_TRUE(at_width.letters_fused);
+  const FittedImage apart = fit_image(lines_of_letters(3, 10), "apart", logic, FitOptions{});
+  EXPECT_EQ(apart.holding, Holding::kThickened) << describe_holding(apart, "apart");
+  EXPECT_FALSE(apart.letters_fused);
+}
+
 // An image with nothing visible is refused, in every way of drawing, rather than drawn as a
 // plate of code around nothing; one faint but visible pixel is enough to draw.
 TEST(FitImage, RefusesAnImageWithNothingVisible) {
@@ -287,5 +321,6 @@ TEST(FitImage, WeighsEveryWidthAsItPrints) {
     EXPECT_EQ(fitted.narrowest_likeness, printed) << name;
   }
 }
+
 }  // namespace
 }  // namespace portrait

@@ -24,6 +24,46 @@ const char* holding_in_words(Holding holding) {
   return "as drawn";
 }
 
+int ink_parts(const Picture& picture, std::size_t least_cells) {
+  const std::size_t rows = picture.rows.size();
+  std::vector<std::vector<bool>> seen(rows);
+  for (std::size_t y = 0; y < rows; ++y) seen[y].assign(picture.rows[y].size(), false);
+  const auto unseen_ink = [&](std::size_t y, std::size_t x) {
+    return y < rows && x < picture.rows[y].size() && !seen[y][x] &&
+           picture.rows[y][x] != Cell::kBlank;
+  };
+  int parts = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> reached;
+  for (std::size_t y = 0; y < rows; ++y) {
+    for (std::size_t x = 0; x < picture.rows[y].size(); ++x) {
+      if (!unseen_ink(y, x)) continue;
+      // Every cell of the part through (x, y), each once: above the first row or left of the
+      // first column, the index wraps past every row and column and is no cell.
+      std::size_t size = 0;
+      seen[y][x] = true;
+      reached.assign(1, {y, x});
+      while (!reached.empty()) {
+        const auto [cy, cx] = reached.back();
+        reached.pop_back();
+        ++size;
+        const std::pair<std::size_t, std::size_t> beside[] = {
+            {cy + 1, cx}, {cy - 1, cx}, {cy, cx + 1}, {cy, cx - 1}};
+        for (const auto& [ny, nx] : beside) {
+          if (!unseen_ink(ny, nx)) continue;
+          seen[ny][nx] = true;
+          reached.push_back({ny, nx});
+        }
+      }
+      parts += size >= least_cells;
+    }
+  }
+  return parts;
+}
+
+bool fuses_its_parts(const Picture& drawn, const Picture& thickened) {
+  return 2 * ink_parts(thickened, kLeastPartCells) < ink_parts(drawn, kLeastPartCells);
+}
+
 Picture thicken_strokes(const Picture& picture) {
   Picture thick = picture;
   for (std::size_t r = 0; r < picture.rows.size(); ++r) {

@@ -25,6 +25,17 @@ const char* holding_in_words(Holding holding);
 // Blank cells beside code, left or right, become code.
 Picture thicken_strokes(const Picture& picture);
 
+// The parts of a picture's ink (code and fill cells joined beside or above and below one
+// another) of at least `least_cells` cells: a word's letters, a drawing's strokes.
+int ink_parts(const Picture& picture, std::size_t least_cells);
+
+// Parts of ink smaller than this are specks, which thickening may join without harm.
+constexpr std::size_t kLeastPartCells = 6;
+
+// Whether thickening the picture `drawn` into `thickened` fused its parts: it left fewer than
+// half as many parts of kLeastPartCells (italic capitals set close, thickened, are one blob).
+bool fuses_its_parts(const Picture& drawn, const Picture& thickened);
+
 // Blank cells that the outside of the picture cannot reach through blank or fill cells
 // become code.
 Picture fill_enclosed_interiors(const Picture& picture);

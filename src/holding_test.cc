@@ -26,6 +26,34 @@ TEST(Holding, EachWayChangesOnlyWhatItSays) {
   for (const auto& c : cases) EXPECT_EQ(drawn(c.make(picture_of(ring))), c.expected) << c.what;
 }
 
+// The parts of ink are joined beside and above or below, not corner to corner, code and fill
+// alike; parts smaller than asked for are not counted. Thickening fuses a picture's parts when
+// it leaves under half as many: strokes a cell apart run together, strokes three cells apart do
+// not.
+TEST(Holding, CountsThePartsOfInkAndTellsWhenThickeningFusesThem) {
+  const struct {
+    const char* picture;
+    std::size_t least;
+    int parts;
+  } cases[] = {
+      {"#\n", 2, 0},  // one cell, fewer than asked for
+      {"## ##\n## ##\n", 1, 2},
+      {"#.\n .\n", 1, 1},          // code and fill are one ink
+      {"# \n #\n", 1, 2},          // a corner does not join
+      {"#  ###\n   ###\n", 2, 1},  // the lone cell is a speck
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ink_parts(picture_of(c.picture), c.least), c.parts) << c.picture;
+  }
+  // Six strokes two cells wide and three tall, a cell apart, and three apart (thickening takes
+  // a cell on either side of each).
+  const Picture close = picture_of("## ## ## ## ## ##\n## ## ## ## ## ##\n## ## ## ## ## ##\n");
+  const Picture apart = picture_of(
+      "##   ##   ##   ##   ##   ##\n##   ##   ##   ##   ##   ##\n##   ##   ##   ##   ##   ##\n");
+  EXPECT_TRUE(fuses_its_parts(close, thicken_strokes(close)));
+  EXPECT_FALSE(fuses_its_parts(apart, thicken_strokes(apart)));
+}
+
 TEST(Holding, APlateIsTheCutOutWithAMarginThatGrowsUntilItHoldsTheCode) {
   const Picture figure = picture_of("###\n#.#\n");
   // Centred on a plate 7 wide: the figure's code is blank, its fill stays, the rest is code.
