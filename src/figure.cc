@@ -27,6 +27,7 @@ FigureSampler prepare_ground(const Image& image, int columns, int widest_columns
   if (sampler.ground.found && !sampler.ground.transparent &&
       fades_into_figure(sampler.raster, sampler.ground_pixels)) {
     sampler.ground = Ground{};
+    sampler.ground.gradient = true;
     sampler.ground_pixels.assign(sampler.ground_pixels.size(), false);
   }
   return sampler;

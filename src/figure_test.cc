@@ -18,7 +18,8 @@ Cell cell_at(const Picture& picture, double across, double down) {
 }
 
 // A dark wallpaper's glow has no ground: its figure is the whole picture, its light middle the
-// lightest part of it, not a shape cut out of the gradient where the ground's tolerance ends.
+// lightest part of it, not a shape cut out of the gradient where the ground's tolerance ends;
+// and it is light and shade, drawn as a photo, though its colours are few.
 TEST(Figure, AGradientIsNoGround) {
   const Image glow = painted_image(64, 64, [](int x, int y) {
     const int v = static_cast<int>(std::lround(200 - 3.5 * std::hypot(x - 31.5, y - 31.5)));
@@ -26,6 +27,7 @@ TEST(Figure, AGradientIsNoGround) {
   });
   const FigureSampler sampler = prepare_ground(glow, 32, 32, 2.0);
   EXPECT_FALSE(sampler.ground.found);
+  EXPECT_TRUE(sampler.ground.gradient);
   EXPECT_EQ(std::count(sampler.ground_pixels.begin(), sampler.ground_pixels.end(), true), 0);
 }
 

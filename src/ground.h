@@ -14,7 +14,8 @@ struct Ground {
   bool found = false;        // false: the picture is figure to its edges (a photo, a plate)
   bool transparent = false;  // the ground is (mostly) transparent
   Lab colour;                // the ground's colour, when it is opaque
-  int frame = 0;  // the width in pixels of a frame of another colour round the ground, or 0
+  int frame = 0;          // the width in pixels of a frame of another colour round the ground, or 0
+  bool gradient = false;  // not found, as the border's one colour fades into the figure
 };
 
 // The widest frame round a picture that is taken for a frame, in pixels: a 32nd of the

@@ -129,7 +129,7 @@ bool is_photo(const Raster& raster, const Ground& ground) {
   for (float alpha : raster.alpha) {
     if (alpha < 1.0f) return false;
   }
-  return commonest_colours_share(raster) < kMostCommonShare;
+  return ground.gradient || commonest_colours_share(raster) < kMostCommonShare;
 }
 
 GreyMap photo_local_contrast(const Raster& raster, const Ground& ground, int widest_columns) {

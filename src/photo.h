@@ -19,7 +19,9 @@ namespace portrait {
 // Whether the raster is a photo: at least 16 pixels each way, figure to its edges (no one
 // ground at its border), opaque, and
 // of many colours, as light and shade make them, rather than the flat colours of drawn art,
-// which repeat exactly (its eight commonest colours cover under two fifths of it).
+// which repeat exactly (its eight commonest colours cover under two fifths of it), or a
+// gradient its border was taken for a ground in (a wallpaper's glow), which is light and shade
+// however few its colours.
 bool is_photo(const Raster& raster, const Ground& ground);
 
 // A photo's lightness with local contrast, what photo_tones draws it by: its lightness shrunk

@@ -89,6 +89,14 @@ TEST(Photo, TellsAPhotoFromDrawnArt) {
        false},
   };
   for (const auto& c : cases) EXPECT_EQ(photo(c.image), c.photo) << c.name;
+  // Flat colours are drawn art, unless their border was taken for a ground that fades into
+  // them (a wallpaper's glow in a few steps): then they are light and shade.
+  const Image flat = cases[1].image;
+  const Raster raster = working_raster(flat, flat.width);
+  Ground gradient;
+  gradient.gradient = true;
+  EXPECT_FALSE(is_photo(raster, Ground{}));
+  EXPECT_TRUE(is_photo(raster, gradient));
 }
 
 // The photo drawn by its tones at this width, as the builder draws it.
