@@ -21,15 +21,7 @@ FigureSampler prepare_ground(const Image& image, int columns, int widest_columns
   sampler.cell_aspect = cell_aspect;
   sampler.raster =
       working_raster(image, kWorkingPixelsPerCell * std::max({1, columns, widest_columns}));
-  sampler.ground = find_ground(sampler.raster);
-  sampler.ground_pixels = ground_mask(sampler.raster, sampler.ground);
-  // A gradient taken for a ground is figure to the edges, as a photo is.
-  if (sampler.ground.found && !sampler.ground.transparent &&
-      fades_into_figure(sampler.raster, sampler.ground_pixels)) {
-    sampler.ground = Ground{};
-    sampler.ground.gradient = true;
-    sampler.ground_pixels.assign(sampler.ground_pixels.size(), false);
-  }
+  sampler.ground = find_ground_and_pixels(sampler.raster, &sampler.ground_pixels);
   return sampler;
 }
 

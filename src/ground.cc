@@ -240,4 +240,15 @@ bool fades_into_figure(const Raster& raster, const std::vector<bool>& ground_pix
   return *middle < kLeastGroundEdge;
 }
 
+Ground find_ground_and_pixels(const Raster& raster, std::vector<bool>* ground_pixels) {
+  Ground ground = find_ground(raster);
+  *ground_pixels = ground_mask(raster, ground);
+  if (ground.found && !ground.transparent && fades_into_figure(raster, *ground_pixels)) {
+    ground = Ground{};
+    ground.gradient = true;
+    ground_pixels->assign(ground_pixels->size(), false);
+  }
+  return ground;
+}
+
 }  // namespace portrait

@@ -59,6 +59,11 @@ bool fades_into_figure(const Raster& raster, const std::vector<bool>& ground_pix
 // its figure.
 constexpr float kLeastGroundEdge = 5;
 
+// The raster's ground (find_ground) and its pixels (ground_mask), as the figure is drawn on it:
+// a ground that fades into the figure (fades_into_figure) is none, every pixel figure, and
+// says it was a gradient.
+Ground find_ground_and_pixels(const Raster& raster, std::vector<bool>* ground_pixels);
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_GROUND_H_
