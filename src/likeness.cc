@@ -16,8 +16,11 @@ namespace {
 constexpr double kMostSamples = 1 << 18;
 // How far a sample's tone must be from its border's to be content, not paper.
 constexpr double kContentTone = 0.1;
-// The least tone of what is opaque on a transparent ground.
-constexpr double kOpaqueInk = 0.5;
+// The least tone of a swatch, an image of one tone all over, however light, and of a figure on
+// nothing as light as the paper.
+constexpr double kSwatchInk = 0.5;
+// The typical lightness (0..1) beyond which a figure on nothing is seen by its silhouette too.
+constexpr double kLightFigure = 0.8;
 // The distance from an opaque ground's colour at which the figure is full ink (see Lab).
 constexpr double kFarFromGround = 30;
 // The darkness above which a sample of the border is dark, and the share of the border that
@@ -225,11 +228,10 @@ struct ToneGrid {
 // house on a tan folder is about 0.25 lighter, the light and dark sides of a gradient less.
 constexpr double kLighterFrom = 0.1, kLighterFully = 0.25;
 
-// What a grid's figure looks like, sample by sample: how much of it is figure (0..1), the
-// figure's lightness there (0 black .. 1 white), and its tone where it looks like paper (see
-// see_enclosed_as_paper).
+// What a grid's figure looks like, sample by sample: how much of it is figure (0..1) and the
+// figure's lightness there (0 black .. 1 white).
 struct FigureTones {
-  std::vector<double> cover, lightness, paper_tone;
+  std::vector<double> cover, lightness;
 };
 
 // The tones of a `width` x `height` image, `tone_of(pixel)` each, averaged onto the grid, and
@@ -281,17 +283,16 @@ ToneGrid averaged_tones(int width, int height, const ToneOf& tone_of) {
       width, height, tone_of, [](std::size_t, double*) {}, &none);
 }
 
-// The figure of an image on a transparent or coloured ground, `figure_of(pixel, values)`
-// writing for each pixel how much of it is figure, that times its lightness (0..1), and its
-// tone as paper-like, averaged onto the grid of its tones, `tone_of(pixel)` each.
+// The figure of an image on a coloured ground, `figure_of(pixel, values)` writing for each
+// pixel how much of it is figure and that times its lightness (0..1), averaged onto the grid
+// of its tones, `tone_of(pixel)` each.
 template <typename ToneOf, typename FigureOf>
 ToneGrid figure_tones(int width, int height, const ToneOf& tone_of, const FigureOf& figure_of,
                       FigureTones* figure) {
-  std::array<std::vector<double>, 3> averaged;
-  ToneGrid grid = averaged_tones<3>(width, height, tone_of, figure_of, &averaged);
+  std::array<std::vector<double>, 2> averaged;
+  ToneGrid grid = averaged_tones<2>(width, height, tone_of, figure_of, &averaged);
   figure->cover = std::move(averaged[0]);
   figure->lightness = std::move(averaged[1]);
-  figure->paper_tone = std::move(averaged[2]);
   for (std::size_t i = 0; i < grid.tone.size(); ++i) {
     figure->lightness[i] = figure->cover[i] > 0 ? figure->lightness[i] / figure->cover[i] : 1;
   }
@@ -337,9 +338,27 @@ double typical_lightness(const FigureTones& figure) {
   return 1;
 }
 
+// The lightness (0..1) that half of the figure's pixels, weighed by how opaque, are at most.
+double typical_figure_lightness(const FigureSampler& figure) {
+  std::array<double, 101> bins{};
+  double total = 0;
+  for (std::size_t pixel = 0; pixel < figure.raster.alpha.size(); ++pixel) {
+    if (figure.ground_pixels[pixel]) continue;
+    const int bin = std::clamp(static_cast<int>(figure.raster.colour[pixel].l), 0, 100);
+    bins[bin] += figure.raster.alpha[pixel];
+    total += figure.raster.alpha[pixel];
+  }
+  double below = 0;
+  for (int bin = 0; bin <= 100; ++bin) {
+    below += bins[bin];
+    if (below >= total / 2) return bin / 100.0;
+  }
+  return 1;
+}
+
 // Sees the parts the figure encloses that are much nearer the paper than the figure's typical
 // tone (a light house on a darker folder; on a dark ground, a dark one) as a viewer does, as
-// paper-like, each the more the nearer: its tone goes to its paper_tone. Such a part that
+// paper-like, each the more the nearer: its tone goes to the paper's. Such a part that
 // reaches the ground or the grid's edge, even through other such parts, is the figure's
 // silhouette and keeps its tone. `lighter_is_paper` says which way the paper is.
 void see_enclosed_as_paper(ToneGrid& grid, const FigureTones& figure, bool lighter_is_paper) {
@@ -386,7 +405,7 @@ void see_enclosed_as_paper(ToneGrid& grid, const FigureTones& figure, bool light
     if (y < height - 1) reach(x, y + 1);
   }
   for (std::size_t i = 0; i < count; ++i) {
-    grid.tone[i] += paper_like[i] * (figure.paper_tone[i] - grid.tone[i]);
+    grid.tone[i] -= paper_like[i] * grid.tone[i];
   }
 }
 
@@ -662,38 +681,10 @@ std::shared_ptr<const SeenFrame> seen_in(const LikenessTarget& target, int colum
 
 LikenessTarget prepare_likeness(const Image& image) {
   if (image.width <= 0 || image.height <= 0) return {};
-  // On a transparent ground, what is opaque is ink however light (as the figure is drawn):
-  // at least kOpaqueInk, more the darker it is. Else each pixel's darkness on white paper.
-  double border_alpha = 0;
-  long border_pixels = 0;
-  for (int y = 0; y < image.height; ++y) {
-    const bool edge_row = y == 0 || y == image.height - 1;
-    for (int x = 0; x < image.width; x += edge_row ? 1 : std::max(1, image.width - 1)) {
-      border_alpha += image.alpha[static_cast<std::size_t>(y) * image.width + x];
-      ++border_pixels;
-    }
-  }
-  const double least_ink = border_alpha < 0.5 * static_cast<double>(border_pixels) ? kOpaqueInk : 0;
-  const auto tone_of = [&](std::size_t pixel) {
-    return image.alpha[pixel] * (least_ink + (1 - least_ink) * (1.0 - image.luminance[pixel]));
-  };
-  ToneGrid grid;
-  if (least_ink > 0) {
-    // What the figure encloses much lighter than it is paper-like.
-    FigureTones tones;
-    grid = figure_tones(
-        image.width, image.height, tone_of,
-        [&](std::size_t pixel, double* values) {
-          const double alpha = image.alpha[pixel], lightness = image.luminance[pixel];
-          values[0] = alpha;
-          values[1] = alpha * lightness;
-          values[2] = alpha * (1.0 - lightness);
-        },
-        &tones);
-    see_enclosed_as_paper(grid, tones, true);
-  } else {
-    grid = averaged_tones(image.width, image.height, tone_of);
-  }
+  // Each pixel's darkness on white paper, what is transparent paper.
+  ToneGrid grid = averaged_tones(image.width, image.height, [&](std::size_t pixel) {
+    return image.alpha[pixel] * (1.0 - image.luminance[pixel]);
+  });
   // A border dark nearly all round is the ground: the image is taken in negative. (A figure
   // that reaches the border, as a trimmed one does, leaves gaps of paper in it.)
   long border_samples = 0, dark_samples = 0;
@@ -731,38 +722,42 @@ LikenessTarget prepare_likeness(const FigureSampler& figure) {
     const double border = border_tone(grid);
     const bool uniform = all_near(grid, border);
     if (uniform) {
-      for (double& t : grid.tone) t = kOpaqueInk + (1 - kOpaqueInk) * t;
+      for (double& t : grid.tone) t = kSwatchInk + (1 - kSwatchInk) * t;
     }
     return target_of(grid, border, uniform, false);
   }
-  // The ground is paper. On a transparent ground what is opaque is ink however light, as the
-  // figure is drawn; on a coloured one, the figure is as dark as it is far from the ground's
-  // colour. Either way what the figure encloses much nearer the paper than the figure is (a
-  // light house on a darker folder) is paper-like: on a transparent ground as dark as it is on
-  // white, on a coloured one paper.
+  // A transparent ground is the paper: the figure is seen as it looks on white, each pixel's
+  // darkness, so that its light parts (a lens, a white belly, the letters on a badge) look like
+  // paper as a viewer sees them. A figure nearly as light as the paper all over (white art) is
+  // seen by its silhouette as well: the lighter its typical part beyond kLightFigure, the more
+  // of kSwatchInk every part of it has.
+  if (ground.transparent) {
+    const double light = (typical_figure_lightness(figure) - kLightFigure) / (1 - kLightFigure);
+    const double least = kSwatchInk * std::clamp(light, 0.0, 1.0);
+    const ToneGrid grid = averaged_tones(raster.width, raster.height, [&](std::size_t pixel) {
+      if (figure.ground_pixels[pixel]) return 0.0;
+      return raster.alpha[pixel] * (least + (1 - least) * (1.0 - raster.colour[pixel].l / 100.0));
+    });
+    return target_of(grid, 0, false, false);
+  }
+  // A coloured ground is paper too: the figure is as dark as it is far from the ground's colour,
+  // but what it encloses much nearer the paper than the figure is (a light house on a darker
+  // folder) is paper-like.
   FigureTones tones;
   ToneGrid grid = figure_tones(
       raster.width, raster.height,
       [&](std::size_t pixel) {
         if (figure.ground_pixels[pixel]) return 0.0;
-        const Lab& colour = raster.colour[pixel];
-        if (ground.transparent) {
-          return raster.alpha[pixel] * (kOpaqueInk + (1 - kOpaqueInk) * (1.0 - colour.l / 100.0));
-        }
-        return std::min(1.0, colour_distance(colour, ground.colour) / kFarFromGround);
+        return std::min(1.0, colour_distance(raster.colour[pixel], ground.colour) / kFarFromGround);
       },
       [&](std::size_t pixel, double* values) {
-        const double cover = figure.ground_pixels[pixel] ? 0.0
-                             : ground.transparent        ? raster.alpha[pixel]
-                                                         : 1.0;
-        const double lightness = raster.colour[pixel].l / 100.0;
+        const double cover = figure.ground_pixels[pixel] ? 0.0 : 1.0;
         values[0] = cover;
-        values[1] = cover * lightness;
-        values[2] = ground.transparent ? cover * (1.0 - lightness) : 0.0;
+        values[1] = cover * raster.colour[pixel].l / 100.0;
       },
       &tones);
-  see_enclosed_as_paper(grid, tones, ground.transparent || ground.colour.l >= 50);
-  return target_of(grid, 0, false, !ground.transparent && ground.colour.l < 50);
+  see_enclosed_as_paper(grid, tones, ground.colour.l >= 50);
+  return target_of(grid, 0, false, ground.colour.l < 50);
 }
 
 double likeness(const LikenessTarget& target, const Picture& picture, double cell_aspect,

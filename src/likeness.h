@@ -18,13 +18,10 @@ namespace portrait {
 // on paper (0 paper .. 1 ink) area-averaged to a fine grid, kept as sums from the top left so
 // that any rectangle's mean tone costs four look-ups, and the box of its content.
 //
-// The tone is the image's darkness on white paper; on a transparent ground (which is paper) what
-// is opaque is ink, at least half, however light, as the builder draws it, but for a part the
-// figure encloses that is much lighter than the figure's typical tone (a light house on a
-// darker folder), which a viewer sees as paper-like; an image of one tone all over is that
-// tone. A viewer takes an
-// image's ground as the paper it is drawn on, so an opaque image with a dark border (light art
-// on a dark ground) is taken in negative, the ground's tone as paper: its light parts are the ink.
+// The tone is the image's darkness on white paper, what is transparent paper; an image of one
+// tone all over is that tone. A viewer takes an image's ground as the paper it is drawn on, so an
+// opaque image with a dark border (light art on a dark ground) is taken in negative, the
+// ground's tone as paper: its light parts are the ink.
 struct LikenessTarget {
   int width = 0, height = 0;  // the fine grid
   std::vector<double> sums;   // (width + 1) * (height + 1): tone summed above and left
@@ -45,12 +42,13 @@ constexpr double kCodeInk = 1.0, kFillInk = 0.85;
 LikenessTarget prepare_likeness(const Image& image);
 
 // Prepares the image for scoring as the builder sees its figure on its ground: the ground is
-// paper, transparent or of any colour; on a transparent ground what is opaque is ink, at least
-// half, however light; on a coloured ground the figure is as dark as it is far from the
-// ground's colour. On either, a part the figure encloses that is much nearer the paper than the
-// figure's typical tone (lighter, or on a dark ground darker) is paper-like, the more the
-// nearer; a light part that reaches the ground is the silhouette and stays ink. An image that
-// is figure to its edges (a photo) is its darkness on white.
+// paper, transparent or of any colour. On a transparent ground the figure is as dark as it looks
+// on white, so that its light parts (a lens, a white belly) look like paper, as blind viewers
+// judged the programs that draw them blank. On a coloured ground the figure is as dark as it is
+// far from the ground's colour, but a part it encloses that is much nearer the paper than its
+// typical tone (lighter, or on a dark ground darker) is paper-like, the more the nearer; a
+// light part that reaches the ground is the silhouette and stays ink. An image that is figure to
+// its edges (a photo) is its darkness on white.
 LikenessTarget prepare_likeness(const FigureSampler& figure);
 
 struct SeenFrame;  // the image seen at one frame of cells (likeness.cc)

@@ -135,9 +135,9 @@ TEST(Likeness, TakesTheGroundAsPaperWhateverItsColour) {
   }
 }
 
-// As the builder sees figure and ground, the ground is paper whatever its colour, and the
-// figure ink however light: the same shape in code is alike, a solid block of its outline less,
-// and its inverse not at all.
+// As the builder sees figure and ground, the ground is paper whatever its colour (on nothing,
+// the figure is as dark as it looks on white): the same shape in code is alike, a solid block of
+// its outline less, and its inverse not at all.
 TEST(Likeness, TakesTheFiguresGroundAsPaper) {
   struct Colours {
     std::string name;
@@ -146,7 +146,7 @@ TEST(Likeness, TakesTheFiguresGroundAsPaper) {
   const std::vector<Colours> all = {
       {"black on white", kBlack, kWhite},
       {"black on nothing", kBlack, kClear},
-      {"pale yellow on nothing", {250, 240, 170}, kClear},
+      {"dark green on nothing", {20, 90, 40}, kClear},
       {"white on black", kWhite, kBlack},
       {"skin on saturated blue", {230, 180, 150}, {30, 60, 200}},
       {"dark brown on red", {60, 40, 20}, {200, 30, 30}},
@@ -250,7 +250,7 @@ TEST(Likeness, SeesALightShapeInsideAFigureAsPaper) {
     Rgba folder, house, ground;
   };
   const std::vector<Colours> all = {
-      {"a white house on a tan folder on nothing", {210, 180, 140}, {250, 248, 240}, kClear},
+      {"a white house on a brown folder on nothing", {150, 100, 50}, {250, 248, 240}, kClear},
       {"a pale house on a blue folder on nothing", {60, 110, 190}, {200, 220, 245}, kClear},
       {"a white house on a tan folder on pale green", {210, 180, 140}, kWhite, {190, 230, 190}},
       {"a white house on a brown folder on white", {120, 80, 40}, kWhite, kWhite},
@@ -275,48 +275,44 @@ TEST(Likeness, SeesALightShapeInsideAFigureAsPaper) {
   }
 }
 
-// A figure light all over is ink however light, and so is a light part of it that reaches the
-// ground, its silhouette: a white disc on nothing, and a white disc with a black one beside it,
-// are like their shapes in code and unlike their outlines alone.
-TEST(Likeness, KeepsALightFiguresSilhouetteAsInk) {
-  const auto in_disc = [](double column, double row) {
-    const double dx = (column - 14) / 10, dy = (row - kRows / 2.0) / 6;
+// On nothing a figure is seen as it looks on white, its light parts paper-like however they
+// reach the ground: a magnifier, its pale lens in a dark rim, is like its rim and handle in code
+// with the lens blank, more than like its solid silhouette; but a white disc on nothing, as light
+// as the paper, is seen by its silhouette, and its shape in code is alike.
+TEST(Likeness, SeesALightFigureAsItLooksOnWhite) {
+  const auto in_disc = [](double column, double row, double radius) {
+    const double dx = (column - 14) / radius, dy = (row - kRows / 2.0) / (radius / 2);
     return dx * dx + dy * dy <= 1;
   };
-  const auto in_dark_disc = [](double column, double row) {
-    const double dx = (column - 30) / 6, dy = (row - kRows / 2.0) / 4;
-    return dx * dx + dy * dy <= 1;
+  const auto in_lens = [&](double c, double r) { return in_disc(c, r, 7); };
+  const auto in_rim = [&](double c, double r) { return in_disc(c, r, 10) && !in_lens(c, r); };
+  const auto in_handle = [](double c, double r) {
+    return c >= 23 && c < 34 && std::abs(r - kRows / 2.0 - (c - 23) * 0.5) < 1.5;
   };
-  const auto in_outline_of = [](const std::function<bool(double, double)>& in) {
-    return [in](double c, double r) {
-      return in(c, r) && !(in(c - 2, r) && in(c + 2, r) && in(c, r - 1) && in(c, r + 1));
-    };
-  };
-  struct Figure {
-    std::string name;
-    std::function<bool(double, double)> white, black;
-  };
-  const std::vector<Figure> figures = {
-      {"a white disc", in_disc, [](double, double) { return false; }},
-      {"a white disc beside a black one", in_disc, in_dark_disc},
-  };
-  for (const Figure& figure : figures) {
-    const Image image = painted_image(kColumns * kAcross, kRows * kDown, [&](int x, int y) {
-      const double column = (x + 0.5) / kAcross, row = (y + 0.5) / kDown;
-      return figure.black(column, row) ? kBlack : figure.white(column, row) ? kWhite : kClear;
-    });
-    const auto shape = [&](double c, double r) { return figure.white(c, r) || figure.black(c, r); };
-    const auto outline = [&](double c, double r) {
-      return in_outline_of(figure.white)(c, r) || figure.black(c, r);
-    };
-    for (const LikenessTarget& target :
-         {prepare_likeness(prepare_figure(image, 400, 40, 40)), prepare_likeness(image)}) {
-      const double alike = likeness(target, cells(kColumns, kRows, shape));
-      EXPECT_GT(alike, 0.8) << figure.name;
-      EXPECT_GT(alike, likeness(target, cells(kColumns, kRows, outline)) + 0.1) << figure.name;
-    }
+  const Image magnifier = painted_image(kColumns * kAcross, kRows * kDown, [&](int x, int y) {
+    const double c = (x + 0.5) / kAcross, r = (y + 0.5) / kDown;
+    if (in_lens(c, r)) return Rgba{215, 230, 250};
+    return in_rim(c, r) || in_handle(c, r) ? Rgba{70, 70, 80} : kClear;
+  });
+  const Picture outlined = cells(
+      kColumns, kRows, [&](double c, double r) { return in_rim(c, r) || in_handle(c, r); });
+  const Picture solid = cells(kColumns, kRows, [&](double c, double r) {
+    return in_disc(c, r, 10) || in_handle(c, r);
+  });
+  for (const auto& [how, target] : std::vector<std::pair<std::string, LikenessTarget>>{
+           {"as its figure", prepare_likeness(prepare_figure(magnifier, 400, 40, 40))},
+           {"by lightness", prepare_likeness(magnifier)}}) {
+    const double alike = likeness(target, outlined);
+    EXPECT_GT(alike, 0.7) << how;
+    EXPECT_GT(alike, likeness(target, solid) + 0.1) << how;
   }
+  const Image white_disc = painted_image(kColumns * kAcross, kRows * kDown, [&](int x, int y) {
+    return in_disc((x + 0.5) / kAcross, (y + 0.5) / kDown, 10) ? kWhite : kClear;
+  });
+  const Picture disc = cells(kColumns, kRows, [&](double c, double r) { return in_disc(c, r, 10); });
+  EXPECT_GT(likeness(prepare_likeness(prepare_figure(white_disc, 400, 40, 40)), disc), 0.8);
 }
+
 // A photo's subject weighs more than its surroundings: a dark face with light eyes on a
 // finely textured mid-tone ground (grass, a wall) above a dark floor, drawn with the face set
 // apart on paper, scores above the half-and-half dither of the ground's tone, as busy as the
