@@ -32,7 +32,8 @@ FigureSampler prepare_figure(const Image& image, std::size_t code_cells_needed, 
   return sampler;
 }
 
-void find_figure(FigureSampler& sampler, std::size_t code_cells_needed, int columns) {
+void find_figure(FigureSampler& sampler, std::size_t code_cells_needed, int columns,
+                 int wide_columns) {
   const double cell_aspect = sampler.cell_aspect;
   const Raster& raster = sampler.raster;
   const std::vector<bool>& ground = sampler.ground_pixels;
@@ -53,12 +54,21 @@ void find_figure(FigureSampler& sampler, std::size_t code_cells_needed, int colu
   sampler.box = box;
   sampler.runs =
       label_runs(tones.labels, raster.width, box, static_cast<int>(tones.tones.size()) + 1);
-  const double cells = static_cast<double>(columns) * figure_rows(box, columns, cell_aspect);
-  const double share = std::min(1.0, 1.1 * code_cells_needed / cells);
   sampler.letter_columns = least_columns_for_letters(tones.letter_height, box.width(), cell_aspect);
-  sampler.kinds =
-      choose_kinds(tones, sampler.ground, share, static_cast<long>(box.width()) * box.height(),
-                   static_cast<double>(box.width()) / columns);
+  // The kinds whose code holds the program at a width: of the figure's cells there, the share
+  // the program needs (and a tenth more).
+  const auto kinds_at = [&](int width) {
+    const double cells = static_cast<double>(width) * figure_rows(box, width, cell_aspect);
+    const double share = std::min(1.0, 1.1 * code_cells_needed / cells);
+    return choose_kinds(tones, sampler.ground, share, static_cast<long>(box.width()) * box.height(),
+                        static_cast<double>(box.width()) / width);
+  };
+  sampler.kinds = kinds_at(columns);
+  sampler.wide_kinds.clear();
+  if (wide_columns > columns) {
+    std::vector<Cell> wide = kinds_at(wide_columns);
+    if (wide != sampler.kinds) sampler.wide_kinds = std::move(wide);
+  }
 }
 
 long most_code_cells(const FigureSampler& sampler, int columns, int reach) {

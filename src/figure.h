@@ -26,9 +26,12 @@ struct FigureSampler {
   Ground ground;
   std::vector<Tone> tones;  // darkest first
   std::vector<Cell> kinds;  // per tone
-  PixelBox box;             // the smallest rectangle of the working raster holding the figure
-  LabelRuns runs;           // the box's labels (see Tones::labels)
-  Raster raster;            // the working raster the figure was found in
+  // Per tone, the kinds chosen for the widest width drawn, which hold the program in less of
+  // the figure's code and so draw more of it blank; empty when they are the same as `kinds`.
+  std::vector<Cell> wide_kinds;
+  PixelBox box;    // the smallest rectangle of the working raster holding the figure
+  LabelRuns runs;  // the box's labels (see Tones::labels)
+  Raster raster;   // the working raster the figure was found in
   std::vector<bool> ground_pixels;   // per pixel of the raster: whether it is ground
   double cell_aspect = kCellAspect;  // a cell's height over its width where it is shown
   int letter_columns = 0;  // the fewest columns that draw its letters tall enough to read; 0: none
@@ -47,8 +50,10 @@ FigureSampler prepare_ground(const Image& image, int columns, int widest_columns
                              double cell_aspect = kCellAspect);
 
 // The second half of prepare_figure: the tones, their kinds and runs, and the letters of the
-// figure in a sampler prepare_ground made.
-void find_figure(FigureSampler& sampler, std::size_t code_cells_needed, int columns);
+// figure in a sampler prepare_ground made; with `wide_columns` wider than `columns`, also the
+// kinds that hold the program at that width.
+void find_figure(FigureSampler& sampler, std::size_t code_cells_needed, int columns,
+                 int wide_columns = 0);
 
 // Rows of cells for a box at this many columns of cells of this aspect (see rows_of_cells);
 // none for an empty box.

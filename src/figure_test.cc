@@ -31,6 +31,36 @@ TEST(Figure, AGradientIsNoGround) {
   EXPECT_EQ(std::count(sampler.ground_pixels.begin(), sampler.ground_pixels.end(), true), 0);
 }
 
+// A playing card on nothing, white inside a dark edge three pixels thin, with a dark heart: to
+// hold the program at 80 columns its white must be code (the edge and heart are too little),
+// so the heart is a hole in a dark card; the kinds chosen for 160 columns, which need a
+// quarter of the code share, leave the white blank and draw the edge and heart in code.
+TEST(Figure, KindsChosenForAWiderPictureDrawMoreOfItBlank) {
+  const auto in_heart = [](double x, double y) {
+    const double u = (x - 100) / 42, v = (140 - y) / 42;
+    const double a = u * u + v * v - 1;
+    return a * a * a - u * u * v * v * v <= 0;
+  };
+  const Image card = painted_image(200, 280, [&](int x, int y) {
+    if (x < 10 || x >= 190 || y < 10 || y >= 270) return kClear;
+    if (x < 13 || x >= 187 || y < 13 || y >= 267) return Rgba{60, 60, 60};
+    return in_heart(x + 0.5, y + 0.5) ? Rgba{170, 20, 30} : Rgba{250, 250, 250};
+  });
+  FigureSampler sampler = prepare_ground(card, 80, 160, 2.0);
+  find_figure(sampler, 2200, 80, 160);
+  ASSERT_FALSE(sampler.wide_kinds.empty());
+  const Picture narrow = draw_figure(sampler, 120);
+  sampler.kinds = sampler.wide_kinds;
+  const Picture wide = draw_figure(sampler, 120);
+  // The card's white, between its edge and its heart; the heart's middle.
+  EXPECT_NE(cell_at(narrow, 0.5, 0.15), Cell::kBlank) << draw_picture(narrow);
+  EXPECT_EQ(cell_at(wide, 0.5, 0.15), Cell::kBlank) << draw_picture(wide);
+  EXPECT_NE(cell_at(wide, 0.5, 0.5), Cell::kBlank) << draw_picture(wide);
+  // Kinds for the same width are not chosen twice.
+  find_figure(sampler, 2200, 80, 80);
+  EXPECT_TRUE(sampler.wide_kinds.empty());
+}
+
 // The house on the folder stays apart from the folder, and neither is lost on the ground.
 TEST(Figure, DrawsRegionsThatMeetInDifferentKinds) {
   const Image folder = painted_image(64, 48, [](int x, int y) {

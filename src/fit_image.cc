@@ -94,6 +94,12 @@ bool grows_by_rows(Holding holding) {
 // width is larger still at every wider one, so the search goes no wider.
 constexpr std::size_t kMostCellsSearched = 65536;
 
+// How much more alike the figure drawn in the kinds chosen for the widest width must look, as
+// drawn at that width, for the search to be made in them, and must print, found, to be drawn
+// in them. The search costs about as much again, and the pictures viewers saw gain by them
+// promised more than this.
+constexpr double kWideKindsPromise = 0.15, kWideKindsMargin = 0.05;
+
 // The widest picture the search draws.
 int widest_columns_drawn(const FitOptions& options) {
   return options.columns > 0 ? options.columns : options.max_columns;
@@ -134,7 +140,7 @@ class Drawings {
       // A photo has no one ground: it is drawn by its tones instead of as a figure, its
       // subject set apart from what surrounds it, and needs no figure's tones found.
       if (!is_photo(figure_.raster, figure_.ground)) {
-        find_figure(figure_, typical_code_cells, kPreferredColumns);
+        find_figure(figure_, typical_code_cells, kPreferredColumns, widest_columns);
       } else {
         GreyMap tones =
             photo_tones(figure_.raster, photo_contrast(image, figure_.raster, widest_columns));
@@ -153,6 +159,19 @@ class Drawings {
 
   // The image as the likeness measure scores pictures against it.
   const LikenessTarget& likeness_target() const { return likeness_; }
+
+  // Draws the figure from now on in the kinds chosen for the widest width (see
+  // FigureSampler::wide_kinds), forgetting what was drawn; false, and nothing changed, when
+  // there are none.
+  bool use_wide_kinds() {
+    if (figure_.wide_kinds.empty()) return false;
+    figure_.kinds = std::move(figure_.wide_kinds);
+    figure_.wide_kinds.clear();
+    own_.clear();
+    held_.clear();
+    drawn_.clear();
+    return true;
+  }
 
   // The most cells a picture `columns` wide can have, without drawing it; 0 when unknown.
   long most_cells(int columns) const {
@@ -322,6 +341,25 @@ class ImageFit {
         readings_(logic),
         drawings_(image, options.cells, typical_code_cells(least_), widest_columns_drawn(options)),
         limit_(std::max(1, options.max_columns)) {}
+
+  // Searches again from the start with the figure drawn in the kinds chosen for the widest
+  // width; false when there are none.
+  bool use_wide_kinds() {
+    if (!drawings_.use_wide_kinds()) return false;
+    tried_.clear();
+    uncounted_holdings_.clear();
+    fitted_ = FittedImage{};
+    held_at_ = 0;
+    failure_.clear();
+    too_large_ = {};
+    return true;
+  }
+
+  // The likeness of the figure as drawn `columns` wide, showing the clock, held or not.
+  double likeness_as_drawn(int columns) {
+    return likeness(drawings_.likeness_target(), drawings_.at(Holding::kAsDrawn, columns, 0),
+                    options_.cells.cell_aspect, &likeness_cache_);
+  }
 
   // The picture at the width the user gave, the first way of holding that holds.
   FittedImage at_given_width() {
@@ -801,7 +839,28 @@ FittedImage fit_image(const Image& image, const std::string& path, const Readabl
                       const FitOptions& options, const LayoutOptions& layout) {
   check_something_visible(image, path);
   ImageFit fit(image, path, logic, options, layout);
-  return options.columns > 0 ? fit.at_given_width() : fit.narrowest();
+  const auto search = [&] { return options.columns > 0 ? fit.at_given_width() : fit.narrowest(); };
+  FittedImage fitted = search();
+  // Kinds chosen for the widest width need less of the figure in code, so draw more of it
+  // blank (a light card, a cloud's body, the inside of bubble letters): taken when they print more
+  // alike, by more than the margin, wherever they hold but with the enclosed areas filled.
+  if (!fit.use_wide_kinds()) return fitted;
+  // The search, as dear as the first, is made again only when they promise much: drawn at the
+  // widest width, as drawn.
+  if (fit.likeness_as_drawn(widest_columns_drawn(options)) <= fitted.likeness + kWideKindsPromise) {
+    return fitted;
+  }
+  try {
+    FittedImage wide = search();
+    // Its enclosed areas filled, what they drew blank is lost.
+    if (wide.holding != Holding::kInteriorsFilled &&
+        wide.likeness > fitted.likeness + kWideKindsMargin) {
+      return wide;
+    }
+  } catch (const PortraitError&) {
+    // Nothing holds in them: the first picture stands.
+  }
+  return fitted;
 }
 
 }  // namespace portrait

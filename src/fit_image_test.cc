@@ -110,6 +110,29 @@ TEST(FitImage, DrawsALogosNameFiveRowsTall) {
   EXPECT_LE(fit_image(logo(1, "CODEHOLD"), "logo", logic, FitOptions{}).columns, alone.columns + 2);
 }
 
+// A playing card on nothing, white inside a dark edge four pixels thin, with a dark heart: in
+// the kinds chosen for the limit its white is blank, but edge and heart hold the program only
+// with the card's inside filled, a block of code, so it keeps the kinds that draw it as a dark
+// card with its heart blank.
+TEST(FitImage, KeepsItsKindsWhenTheWiderKindsHoldOnlyFilled) {
+  const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
+  const auto in_heart = [](double x, double y) {
+    const double u = (x - 100) / 42, v = (140 - y) / 42;
+    const double a = u * u + v * v - 1;
+    return a * a * a - u * u * v * v * v <= 0;
+  };
+  const Image card = painted_image(200, 280, [&](int x, int y) {
+    if (x < 10 || x >= 190 || y < 10 || y >= 270) return kClear;
+    if (x < 14 || x >= 186 || y < 14 || y >= 266) return Rgba{60, 60, 60};
+    return in_heart(x + 0.5, y + 0.5) ? Rgba{170, 20, 30} : Rgba{250, 250, 250};
+  });
+  const FittedImage fitted = fit_image(card, "card", logic, FitOptions{});
+  EXPECT_NE(fitted.holding, Holding::kInteriorsFilled) << draw_picture(fitted.picture);
+  // The heart's middle is blank.
+  const auto& row = fitted.picture.rows[fitted.picture.rows.size() / 2];
+  EXPECT_EQ(row[row.size() / 2], Cell::kBlank) << draw_picture(fitted.picture);
+}
+
 // Lines of a word whose letters stand a glyph pixel apart, too thin to hold the program as
 // drawn: thickened, their strokes run together into a blob, so they are set as drawn between
 // bands of code instead, at the width searched and at one given; letters three glyph pixels

@@ -294,11 +294,10 @@ TEST(Likeness, SeesALightFigureAsItLooksOnWhite) {
     if (in_lens(c, r)) return Rgba{215, 230, 250};
     return in_rim(c, r) || in_handle(c, r) ? Rgba{70, 70, 80} : kClear;
   });
-  const Picture outlined = cells(
-      kColumns, kRows, [&](double c, double r) { return in_rim(c, r) || in_handle(c, r); });
-  const Picture solid = cells(kColumns, kRows, [&](double c, double r) {
-    return in_disc(c, r, 10) || in_handle(c, r);
-  });
+  const Picture outlined =
+      cells(kColumns, kRows, [&](double c, double r) { return in_rim(c, r) || in_handle(c, r); });
+  const Picture solid = cells(
+      kColumns, kRows, [&](double c, double r) { return in_disc(c, r, 10) || in_handle(c, r); });
   for (const auto& [how, target] : std::vector<std::pair<std::string, LikenessTarget>>{
            {"as its figure", prepare_likeness(prepare_figure(magnifier, 400, 40, 40))},
            {"by lightness", prepare_likeness(magnifier)}}) {
@@ -309,7 +308,8 @@ TEST(Likeness, SeesALightFigureAsItLooksOnWhite) {
   const Image white_disc = painted_image(kColumns * kAcross, kRows * kDown, [&](int x, int y) {
     return in_disc((x + 0.5) / kAcross, (y + 0.5) / kDown, 10) ? kWhite : kClear;
   });
-  const Picture disc = cells(kColumns, kRows, [&](double c, double r) { return in_disc(c, r, 10); });
+  const Picture disc =
+      cells(kColumns, kRows, [&](double c, double r) { return in_disc(c, r, 10); });
   EXPECT_GT(likeness(prepare_likeness(prepare_figure(white_disc, 400, 40, 40)), disc), 0.8);
 }
 
