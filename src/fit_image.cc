@@ -343,9 +343,10 @@ class ImageFit {
         limit_(std::max(1, options.max_columns)) {}
 
   // Searches again from the start with the figure drawn in the kinds chosen for the widest
-  // width; false when there are none.
+  // width, as drawn or with its strokes thickened only; false when there are none.
   bool use_wide_kinds() {
     if (!drawings_.use_wide_kinds()) return false;
+    keeps_blank_only_ = true;
     tried_.clear();
     uncounted_holdings_.clear();
     fitted_ = FittedImage{};
@@ -376,6 +377,7 @@ class ImageFit {
         // does, where those hold.
         if (letters_read_at(options_.columns) &&
             thickening_fused(holding, options_.columns, bias)) {
+          if (keeps_blank_only_) no_way_keeps_blank();
           const FittedImage thickened = fitted_;
           if (holds({Holding::kBanded, options_.columns, 0})) {
             fitted_.letters_fused = true;
@@ -413,7 +415,7 @@ class ImageFit {
       for (double bias : code_biases()) {
         if (narrowest_holding(Holding::kAsDrawn, bias, least, bound)) {
           FittedImage drawn = most_alike(Holding::kAsDrawn, bias);
-          if (bound <= kPreferredColumns) return drawn;
+          if (bound <= kPreferredColumns || keeps_blank_only_) return drawn;
           return more_alike_within_preferred(std::move(drawn), least);
         }
       }
@@ -424,10 +426,12 @@ class ImageFit {
     const bool letters = least > 1 && drawings_.letter_columns() > 0;
     for (Holding holding :
          {Holding::kThickened, Holding::kThickenedTwice, Holding::kInteriorsFilled}) {
+      if (keeps_blank_only_ && holding == Holding::kInteriorsFilled) break;
       for (int bound : width_bounds()) {
         for (double bias : code_biases()) {
           if (!narrowest_holding(holding, bias, least, bound)) continue;
           if (letters && thickening_fused(holding, held_at_, bias)) {
+            if (keeps_blank_only_) no_way_keeps_blank();
             const FittedImage thickened = fitted_;
             const int thickened_at = held_at_;
             if (narrowest_holding(Holding::kBanded, 0, std::max(least, plate_from()), limit_)) {
@@ -442,6 +446,7 @@ class ImageFit {
         }
       }
     }
+    if (keeps_blank_only_) no_way_keeps_blank();
     if (letters && narrowest_holding(Holding::kBanded, 0, std::max(least, plate_from()), limit_)) {
       return most_alike(Holding::kBanded, 0);
     }
@@ -482,8 +487,9 @@ class ImageFit {
   // read at it is set between bands of code before it is cut out of a plate, as narrowest()
   // does.
   std::vector<Holding> ways_of_holding_at(int columns) const {
-    std::vector<Holding> ways = {Holding::kAsDrawn, Holding::kThickened, Holding::kThickenedTwice,
-                                 Holding::kInteriorsFilled};
+    std::vector<Holding> ways = {Holding::kAsDrawn, Holding::kThickened, Holding::kThickenedTwice};
+    if (keeps_blank_only_) return ways;
+    ways.push_back(Holding::kInteriorsFilled);
     if (letters_read_at(columns)) ways.push_back(Holding::kBanded);
     ways.push_back(Holding::kPlate);
     return ways;
@@ -740,6 +746,11 @@ class ImageFit {
     return std::min(limit_, std::max(60, static_cast<int>(std::sqrt(cells))));
   }
 
+  // Ends a search made only in the ways that keep the figure's blank, none of which holds.
+  [[noreturn]] void no_way_keeps_blank() const {
+    throw PortraitError(path_ + ": no picture holds as drawn or with its strokes thickened");
+  }
+
   // Says why no picture up to the limit holds the program.
   // A search stopped by a picture too large to search says so, with why the narrower ones did
   // not hold: a wider limit would not help, as wider pictures are larger still.
@@ -782,6 +793,7 @@ class ImageFit {
   LogicReadings readings_;
   std::set<std::tuple<int, double, int>> tried_;  // the attempts the search made
   std::set<Holding> uncounted_holdings_;  // the ways of holding most_code_cells no longer tells
+  bool keeps_blank_only_ = false;  // whether only the ways that keep the figure's blank are tried
   Drawings drawings_;
   const int limit_;
   FittedImage fitted_;
@@ -843,7 +855,8 @@ FittedImage fit_image(const Image& image, const std::string& path, const Readabl
   FittedImage fitted = search();
   // Kinds chosen for the widest width need less of the figure in code, so draw more of it
   // blank (a light card, a cloud's body, the inside of bubble letters): taken when they print more
-  // alike, by more than the margin, wherever they hold but with the enclosed areas filled.
+  // alike, by more than the margin, as drawn or with strokes thickened (the ways that keep
+  // what they draw blank).
   if (!fit.use_wide_kinds()) return fitted;
   // The search, as dear as the first, is made again only when they promise much: drawn at the
   // widest width, as drawn.
@@ -851,12 +864,8 @@ FittedImage fit_image(const Image& image, const std::string& path, const Readabl
     return fitted;
   }
   try {
-    FittedImage wide = search();
-    // Its enclosed areas filled, what they drew blank is lost.
-    if (wide.holding != Holding::kInteriorsFilled &&
-        wide.likeness > fitted.likeness + kWideKindsMargin) {
-      return wide;
-    }
+    const FittedImage wide = search();
+    if (wide.likeness > fitted.likeness + kWideKindsMargin) return wide;
   } catch (const PortraitError&) {
     // Nothing holds in them: the first picture stands.
   }
