@@ -36,16 +36,7 @@ TEST(Figure, AGradientIsNoGround) {
 // so the heart is a hole in a dark card; the kinds chosen for 160 columns, which need a
 // quarter of the code share, leave the white blank and draw the edge and heart in code.
 TEST(Figure, KindsChosenForAWiderPictureDrawMoreOfItBlank) {
-  const auto in_heart = [](double x, double y) {
-    const double u = (x - 100) / 42, v = (140 - y) / 42;
-    const double a = u * u + v * v - 1;
-    return a * a * a - u * u * v * v * v <= 0;
-  };
-  const Image card = painted_image(200, 280, [&](int x, int y) {
-    if (x < 10 || x >= 190 || y < 10 || y >= 270) return kClear;
-    if (x < 13 || x >= 187 || y < 13 || y >= 267) return Rgba{60, 60, 60};
-    return in_heart(x + 0.5, y + 0.5) ? Rgba{170, 20, 30} : Rgba{250, 250, 250};
-  });
+  const Image card = playing_card(3);
   FigureSampler sampler = prepare_ground(card, 80, 160, 2.0);
   find_figure(sampler, 2200, 80, 160);
   ASSERT_FALSE(sampler.wide_kinds.empty());

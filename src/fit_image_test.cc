@@ -116,16 +116,7 @@ TEST(FitImage, DrawsALogosNameFiveRowsTall) {
 // card with its heart blank.
 TEST(FitImage, KeepsItsKindsWhenTheWiderKindsHoldOnlyFilled) {
   const ReadableLogic logic{read_file(program_logic_path()), program_logic_path()};
-  const auto in_heart = [](double x, double y) {
-    const double u = (x - 100) / 42, v = (140 - y) / 42;
-    const double a = u * u + v * v - 1;
-    return a * a * a - u * u * v * v * v <= 0;
-  };
-  const Image card = painted_image(200, 280, [&](int x, int y) {
-    if (x < 10 || x >= 190 || y < 10 || y >= 270) return kClear;
-    if (x < 14 || x >= 186 || y < 14 || y >= 266) return Rgba{60, 60, 60};
-    return in_heart(x + 0.5, y + 0.5) ? Rgba{170, 20, 30} : Rgba{250, 250, 250};
-  });
+  const Image card = playing_card(4);
   const FittedImage fitted = fit_image(card, "card", logic, FitOptions{});
   EXPECT_NE(fitted.holding, Holding::kInteriorsFilled) << draw_picture(fitted.picture);
   // The heart's middle is blank.

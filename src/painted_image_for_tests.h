@@ -43,6 +43,23 @@ inline Image painted_image(int width, int height, const std::function<Rgba(int x
   return image;
 }
 
+// A playing card on nothing, 200 x 280 pixels: white inside a dark grey edge `edge` pixels wide,
+// a dark red heart 84 pixels across at its middle.
+inline Image playing_card(int edge) {
+  const auto in_heart = [](double x, double y) {
+    const double u = (x - 100) / 42, v = (140 - y) / 42;
+    const double a = u * u + v * v - 1;
+    return a * a * a - u * u * v * v * v <= 0;
+  };
+  return painted_image(200, 280, [=](int x, int y) {
+    if (x < 10 || x >= 190 || y < 10 || y >= 270) return kClear;
+    if (x < 10 + edge || x >= 190 - edge || y < 10 + edge || y >= 270 - edge) {
+      return Rgba{60, 60, 60};
+    }
+    return in_heart(x + 0.5, y + 0.5) ? Rgba{170, 20, 30} : Rgba{250, 250, 250};
+  });
+}
+
 // Whether (x, y) lies inside the ellipse of centre (cx, cy) and radii rx, ry.
 inline bool inside_ellipse(int x, int y, double cx, double cy, double rx, double ry) {
   const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
